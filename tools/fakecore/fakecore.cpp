@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +117,7 @@ void FakeCore::acceptConsole() {
             console->deleteLater();
         }
         console = next;
+        ++consoles;
         inbound.clear();
         pieces.clear();
         hello = false;
@@ -233,9 +235,12 @@ void FakeCore::writeNextPiece() {
         pieceTimer.stop();
         return;
     }
-    console->write(pieces.front());
-    console->flush();
+    // The piece leaves the queue before it is written: a flush that meets a reset emits
+    // `disconnected` at once, and its handler empties the queue and lets the socket go.
+    const QByteArray piece = std::move(pieces.front());
     pieces.pop_front();
+    console->write(piece);
+    console->flush();
 }
 
 void FakeCore::dropConsole(const QString &reason) {

@@ -49,6 +49,8 @@ public:
 
     FakeNetwork &network() { return net; }
     bool isConsoleConnected() const;
+    // Consoles accepted so far; it tells one connection from the next.
+    int consoleCount() const { return consoles; }
     bool helloSeen() const { return hello; }
     int pulseCount() const { return pulses; }
     // Every message the console sent on the current or an earlier connection, in order.
@@ -100,5 +102,6 @@ private:
     QList<QByteArray> received;
     bool hello = false;
     int pulses = 0;
+    int consoles = 0;
     long long flooded = 0;
 };

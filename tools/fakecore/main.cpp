@@ -61,12 +61,16 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
+    // Each action goes to the connection whose hello started its timer, if it is still there.
     const auto after = [&](const QCommandLineOption &option, auto action) {
         if (!parser.isSet(option))
             return;
         const int ms = parser.value(option).toInt();
         QObject::connect(&core, &FakeCore::helloReceived, &core, [&core, ms, action] {
-            QTimer::singleShot(ms, &core, [&core, action] { (core.*action)(); });
+            QTimer::singleShot(ms, &core, [&core, action, greeted = core.consoleCount()] {
+                if (core.consoleCount() == greeted)
+                    (core.*action)();
+            });
         });
     };
     after(garbage, &FakeCore::sendGarbage);
