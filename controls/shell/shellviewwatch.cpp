@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -17,6 +18,19 @@ namespace {
 // Errors that say the system has no more watches to give, not that the folder is no folder.
 bool IsRefusal(int error) {
     return error == ENOSPC || error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+// Why the system refused: inotify's own errno codes name other things ("No space left on
+// device" is the limit of watches, "Too many open files" the limit of instances).
+QString WatchRefusalText(int error) {
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("the system's limit of watched folders is reached");
+    case EMFILE:
+        return QStringLiteral("the system's limit of change-notification instances is reached");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 } // namespace
@@ -35,49 +49,108 @@ ShellViewWatch::ShellViewWatch(QWidget *view, std::function<void()> refresh,
 ShellViewWatch::~ShellViewWatch() = default;
 
 void ShellViewWatch::Watch(const QList<QByteArray> &folders, int filter, bool force) {
-    if (!force && m_thread != nullptr && folders == m_folders && filter == m_filter)
-        return;
+    if (!force && m_thread != nullptr && filter == m_filter) {
+        QList<QByteArray> wanted = folders;
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        if (wanted == Folders())
+            return;
+    }
+    for (const Watched &watched : std::as_const(m_watched))
+        unwatchFolder(watched);
+    m_watched.clear();
+    for (const QByteArray &folder : folders)
+        Add(folder, filter);
+    m_filter = filter;
+    updatePolling();
+}
+
+void ShellViewWatch::Add(const QByteArray &folder, int filter) {
     if (m_thread == nullptr)
         m_thread =
             std::make_unique<TChangeHandlerThread>(this, ChangeNotifyEvent::ShellChangeType());
-    else
-        m_thread->RemoveAll();
-    m_folders = folders;
     m_filter = filter;
-    m_polled.clear();
-    m_stamps.clear();
-    for (const QByteArray &folder : folders) {
-        const int error = AddWatch(folder, filter);
-        if (!IsRefusal(error))
-            continue;
-        m_polled << folder;
-        m_stamps << stampOf(folder);
-        if (!m_noticeGiven && OnNotice) {
-            m_noticeGiven = true;
-            OnNotice(
-                QStringLiteral("The system does not report changes in \"%1\" (%2), so it is "
-                               "checked every %3 seconds instead.")
-                    .arg(NameToDisplayText(folder), QString::fromLocal8Bit(std::strerror(error)))
-                    .arg(kPollIntervalMs / 1000));
-        }
-    }
-    if (m_polled.isEmpty())
+    Watched &watched = m_watched[folder];
+    if (watched.uses++ > 0)
+        return;
+    watchFolder(folder, watched);
+    if (watched.polled)
+        updatePolling();
+}
+
+void ShellViewWatch::Remove(const QByteArray &folder) {
+    const auto found = m_watched.find(folder);
+    if (found == m_watched.end() || --found->uses > 0)
+        return;
+    const bool polled = found->polled;
+    unwatchFolder(*found);
+    m_watched.erase(found);
+    if (polled)
+        updatePolling();
+}
+
+void ShellViewWatch::watchFolder(const QByteArray &folder, Watched &watched) {
+    const int error = AddWatch(folder, m_filter, watched.slot);
+    if (!IsRefusal(error))
+        return;
+    watched.polled = true;
+    watched.stamp = stampOf(folder);
+    ++m_polledCount;
+    noticeRefusal(folder, error);
+}
+
+void ShellViewWatch::unwatchFolder(const Watched &watched) {
+    if (watched.polled)
+        --m_polledCount;
+    if (watched.slot >= 0 && m_thread != nullptr)
+        m_thread->Remove(watched.slot);
+}
+
+void ShellViewWatch::noticeRefusal(const QByteArray &folder, int error) {
+    if (m_noticeGiven || !OnNotice)
+        return;
+    m_noticeGiven = true;
+    QTimer::singleShot(0, this, [this, folder, error] {
+        if (OnNotice)
+            OnNotice(QStringLiteral("The system does not report changes in \"%1\" (%2), so it is "
+                                    "checked every %3 seconds instead.")
+                         .arg(NameToDisplayText(folder), WatchRefusalText(error))
+                         .arg(kPollIntervalMs / 1000));
+    });
+}
+
+void ShellViewWatch::updatePolling() {
+    if (m_polledCount == 0)
         m_pollTimer.stop();
     else if (!m_pollTimer.isActive())
         m_pollTimer.start();
 }
 
-int ShellViewWatch::AddWatch(const QByteArray &folder, int filter) {
-    int slot = -1;
+int ShellViewWatch::AddWatch(const QByteArray &folder, int filter, int &slot) {
     return m_thread->Add(folder, filter, slot, false) ? 0 : m_thread->LastError();
 }
 
 void ShellViewWatch::Stop() {
     m_thread.reset();
-    m_folders.clear();
-    m_polled.clear();
-    m_stamps.clear();
+    m_watched.clear();
+    m_polledCount = 0;
     m_pollTimer.stop();
+}
+
+QList<QByteArray> ShellViewWatch::Folders() const {
+    QList<QByteArray> folders = m_watched.keys();
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+QList<QByteArray> ShellViewWatch::PolledFolders() const {
+    QList<QByteArray> folders;
+    for (auto watched = m_watched.cbegin(); watched != m_watched.cend(); ++watched) {
+        if (watched->polled)
+            folders << watched.key();
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
 }
 
 ShellViewWatch::Stamp ShellViewWatch::stampOf(const QByteArray &folder) {
@@ -91,10 +164,12 @@ ShellViewWatch::Stamp ShellViewWatch::stampOf(const QByteArray &folder) {
 
 void ShellViewWatch::poll() {
     bool changed = false;
-    for (int i = 0; i < m_polled.size(); ++i) {
-        const Stamp now = stampOf(m_polled[i]);
-        if (!(now == m_stamps[i])) {
-            m_stamps[i] = now;
+    for (auto watched = m_watched.begin(); watched != m_watched.end(); ++watched) {
+        if (!watched->polled)
+            continue;
+        const Stamp now = stampOf(watched.key());
+        if (!(now == watched->stamp)) {
+            watched->stamp = now;
             changed = true;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -35,10 +36,16 @@ public:
     // Watches exactly these folders (raw paths) from now on; nothing when they are the ones
     // watched already, unless forced (after a mount, the same path is another folder).
     void Watch(const QList<QByteArray> &folders, int filter, bool force = false);
+    // Watches one more use of the folder: a view that shows one folder in several places (a
+    // tree's nodes) adds it once per place and removes it as often; only the first adds a
+    // watch and only the last removes it, so a change of what is shown costs what changed.
+    void Add(const QByteArray &folder, int filter);
+    void Remove(const QByteArray &folder);
     void Stop();
-    const QList<QByteArray> &Folders() const { return m_folders; }
+    // The folders watched (or polled), in the order of their paths.
+    QList<QByteArray> Folders() const;
     // The folders the system refused to watch; they are checked every kPollIntervalMs.
-    const QList<QByteArray> &PolledFolders() const { return m_polled; }
+    QList<QByteArray> PolledFolders() const;
 
     // A change was seen: the refresh waits for the delay, timed from the first change of a burst
     // so a folder that keeps changing still refreshes. Ignored during the view's own drag, and
@@ -71,8 +78,9 @@ public:
     std::function<void(const QString &text)> OnNotice;
 
 protected:
-    // Watches one folder; 0 or the errno code. Tests refuse some folders instead.
-    virtual int AddWatch(const QByteArray &folder, int filter);
+    // Watches one folder, whose changes then come under slot; 0 or the errno code. Tests refuse
+    // some folders instead.
+    virtual int AddWatch(const QByteArray &folder, int filter, int &slot);
     void customEvent(QEvent *event) override;
 
 private:
@@ -84,17 +92,29 @@ private:
         unsigned long long device = 0;
         friend bool operator==(const Stamp &, const Stamp &) = default;
     };
+    // A folder watched: its slot in the change thread, or polled with its last stamp.
+    struct Watched {
+        int uses = 0;
+        int slot = -1;
+        bool polled = false;
+        Stamp stamp;
+    };
     static Stamp stampOf(const QByteArray &folder);
+    void watchFolder(const QByteArray &folder, Watched &watched);
+    void unwatchFolder(const Watched &watched);
     void poll();
+    void updatePolling();
+    // The notice that the system refused a watch, said once, after the act that asked for it
+    // (an expand-all is not stopped in the middle by a box).
+    void noticeRefusal(const QByteArray &folder, int error);
 
     QWidget *m_view = nullptr;
     std::function<void()> m_refresh;
     std::function<bool()> m_busy;
     std::unique_ptr<TChangeHandlerThread> m_thread;
-    QList<QByteArray> m_folders;
+    QHash<QByteArray, Watched> m_watched;
     int m_filter = 0;
-    QList<QByteArray> m_polled;
-    QList<Stamp> m_stamps;
+    int m_polledCount = 0;
     QTimer m_delayTimer;
     QTimer m_pollTimer;
     int m_holds = 0;

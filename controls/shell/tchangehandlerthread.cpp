@@ -114,6 +114,12 @@ bool TChangeHandlerThread::Add(const QByteArray &path, int filter, int &slot, bo
     return true;
 }
 
+void TChangeHandlerThread::Remove(int slot) {
+    QMutexLocker lock(&m_state->mutex);
+    if (m_state->notification)
+        m_state->notification->RemoveFolder(slot);
+}
+
 void TChangeHandlerThread::RemoveAll() {
     QMutexLocker lock(&m_state->mutex);
     if (m_state->notification)

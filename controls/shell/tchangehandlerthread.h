@@ -35,6 +35,8 @@ public:
     // Watches the folder (raw path) under the lowest free slot, which slot receives. False for
     // a path that is no folder and when the system refuses the watch; LastError then tells why.
     bool Add(const QByteArray &path, int filter, int &slot, bool watchSubtree);
+    // Stops watching the folder of the slot; the slot is then free.
+    void Remove(int slot);
     void RemoveAll();
     // The errno code of the last Add that failed (ENOENT for a path that is no folder; ENOSPC,
     // EMFILE or ENOMEM where the system refused).

@@ -92,7 +92,7 @@ TKxCustomShellTree::TKxCustomShellTree(QWidget *parent)
     resize(150, 150);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
         CallGuarded([&] { fillNode(node); });
-        startWatching();
+        syncWatches(node);
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) {
         if (node->type() == ShellTreeNode::kType && node->childCount() > 0)
@@ -101,7 +101,7 @@ TKxCustomShellTree::TKxCustomShellTree(QWidget *parent)
         if (QTreeWidgetItem *selected = currentItem();
             selected != node && IsNodeWithin(selected, node))
             CallGuarded([&] { selectNode(node); });
-        startWatching();
+        syncWatches(node);
     });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         CallGuarded([&] { currentNodeChanged(current); });
@@ -136,10 +136,12 @@ void TKxCustomShellTree::SetOptions(TKxShellTreeOptions options) {
     m_options = options;
     updateDragMode();
     if ((old ^ options) & stoDynamicRefresh) {
-        if ((options & stoDynamicRefresh) && topLevelItemCount() > 0)
+        if (options & stoDynamicRefresh) {
             startWatching();
-        else
+        } else {
             m_watch->Stop();
+            m_watchedNodes.clear();
+        }
     }
 }
 
@@ -331,6 +333,10 @@ void TKxCustomShellTree::forgetNodes(QTreeWidgetItem *node) {
         forgetNodes(node->child(i));
     if (OnDeleteItem)
         OnDeleteItem(this, node, ShellDataOf(node));
+    if (const auto watched = m_watchedNodes.constFind(node); watched != m_watchedNodes.cend()) {
+        m_watch->Remove(*watched);
+        m_watchedNodes.erase(watched);
+    }
     m_captionEdit.Forget(node);
     if (node == m_lastAdded)
         m_lastAdded = nullptr;
@@ -367,7 +373,6 @@ void TKxCustomShellTree::RefreshNodes() {
     HourglassCursor hourglass;
     if (ShellTreeNode *root = rootNode())
         refreshSubtree(root);
-    startWatching();
 }
 
 void TKxCustomShellTree::refreshSubtree(ShellTreeNode *node) {
@@ -702,8 +707,10 @@ bool TKxCustomShellTree::RenameNode(QTreeWidgetItem *node, const QString &text) 
         if (code == 0) {
             const QSignalBlocker blocker(this);
             if (!newItem.isEmpty()) {
+                unwatchSubtree(node);
                 ForgetSubtree(node);
                 data->ReplaceRelativeIdList(newItem);
+                syncWatches(node);
             }
             node->setText(
                 0, DisplayNameOf(folder.get(), data->RelativeIdList(), ShellNameKind::InFolder));
@@ -868,38 +875,64 @@ bool TKxCustomShellTree::dropOnNode(QTreeWidgetItem *node, const QMimeData *data
     return true;
 }
 
+int TKxCustomShellTree::watchFilter() const {
+    return (m_options & stoIncludeNonFolders) ? (ChangeDirName | ChangeFileName) : ChangeDirName;
+}
+
 void TKxCustomShellTree::startWatching(bool force) {
     if (!(m_options & stoDynamicRefresh))
         return;
-    QList<QByteArray> folders;
-    for (const QString &path : WatchedFolders())
-        folders << TextToName(path);
-    int filter = ChangeDirName;
-    if (m_options & stoIncludeNonFolders)
-        filter |= ChangeFileName;
-    m_watch->Watch(folders, filter, force);
+    if (force) {
+        m_watch->Stop();
+        m_watchedNodes.clear();
+    }
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        syncWatches(topLevelItem(i));
+}
+
+void TKxCustomShellTree::syncWatches(QTreeWidgetItem *node) {
+    if (!(m_options & stoDynamicRefresh) || node == nullptr)
+        return;
+    bool shown = true;
+    for (QTreeWidgetItem *above = node->parent(); above != nullptr && shown;
+         above = above->parent())
+        shown = above->isExpanded();
+    // Each node with whether it is shown; only the nodes that were filled are looked at.
+    QList<std::pair<QTreeWidgetItem *, bool>> pending{{node, shown}};
+    while (!pending.isEmpty()) {
+        const auto [current, visible] = pending.takeLast();
+        const bool watch = visible && current->isExpanded();
+        const auto held = m_watchedNodes.constFind(current);
+        if (held != m_watchedNodes.cend() && !watch) {
+            m_watch->Remove(*held);
+            m_watchedNodes.erase(held);
+        } else if (held == m_watchedNodes.cend() && watch) {
+            if (TKxShellTreeData *data = ShellDataOf(current)) {
+                const QByteArray path = TextToName(data->PathText());
+                if (!path.isEmpty()) {
+                    m_watch->Add(path, watchFilter());
+                    m_watchedNodes.insert(current, path);
+                }
+            }
+        }
+        for (int i = current->childCount() - 1; i >= 0; --i)
+            pending.append({current->child(i), watch});
+    }
+}
+
+void TKxCustomShellTree::unwatchSubtree(QTreeWidgetItem *node) {
+    if (const auto held = m_watchedNodes.constFind(node); held != m_watchedNodes.cend()) {
+        m_watch->Remove(*held);
+        m_watchedNodes.erase(held);
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        unwatchSubtree(node->child(i));
 }
 
 QStringList TKxCustomShellTree::WatchedFolders() const {
     QStringList paths;
-    QSet<QString> seen;
-    QList<QTreeWidgetItem *> pending;
-    for (int i = topLevelItemCount() - 1; i >= 0; --i)
-        pending << topLevelItem(i);
-    while (!pending.isEmpty()) {
-        QTreeWidgetItem *node = pending.takeLast();
-        if (!node->isExpanded())
-            continue;
-        if (TKxShellTreeData *data = ShellDataOf(node)) {
-            const QString path = data->PathText();
-            if (!path.isEmpty() && !seen.contains(path)) {
-                seen.insert(path);
-                paths << path;
-            }
-        }
-        for (int i = node->childCount() - 1; i >= 0; --i)
-            pending << node->child(i);
-    }
+    for (const QByteArray &folder : m_watch->Folders())
+        paths << NameToText(folder);
     return paths;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/shellfolder.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -126,8 +127,8 @@ protected:
     bool SelectionScheduled() const { return m_selectionTimer.isActive(); }
     // Where the tree watches its folders and schedules its refreshes.
     ShellViewWatch &Watch() const { return *m_watch; }
-    // The folders watched for changes: those whose nodes are expanded, each once, in the order
-    // of the tree.
+    // The folders watched for changes: those of the expanded nodes that are shown, each once,
+    // in the order of their paths.
     QStringList WatchedFolders() const;
 
     void DoNodeContextMenu(QTreeWidgetItem *node, QPoint &pos, QMenu *&menu) override;
@@ -173,9 +174,15 @@ private:
     void updateLinkedList();
     void nodeTextEdited(QTreeWidgetItem *node);
     void updateDragMode();
-    // Watches the folders of the expanded nodes; forced after a mount, where the same path is
-    // another folder.
+    // Watches the folders of the expanded nodes that are shown; forced after a mount, where the
+    // same path is another folder.
     void startWatching(bool force = false);
+    // The node's expansion changed: what it showed is watched now, what it hid no longer (the
+    // node and the expanded nodes below it), and nothing else is touched.
+    void syncWatches(QTreeWidgetItem *node);
+    // The node and those below it no longer hold watches (they go, or their paths change).
+    void unwatchSubtree(QTreeWidgetItem *node);
+    int watchFilter() const;
     bool dropOnNode(QTreeWidgetItem *node, const QMimeData *data, Qt::DropAction action);
 
     TKxShellLocator m_baseFolder;
@@ -184,6 +191,8 @@ private:
     bool m_readOnly = false;
     QTimer m_selectionTimer;
     std::unique_ptr<ShellViewWatch> m_watch;
+    // The nodes whose folders are watched, with the path each watch was added for.
+    QHash<QTreeWidgetItem *, QByteArray> m_watchedNodes;
     int m_ignoreChanges = 0;
     bool m_settingSelection = false;
     CaptionEdit m_captionEdit;

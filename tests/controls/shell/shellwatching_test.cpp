@@ -7,6 +7,7 @@
 #include "platform/changenotification.h"
 #include "platform/nametext.h"
 #include "tests/controls/support/shelltesting.h"
+#include "tests/controls/support/widgettesting.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -204,6 +205,48 @@ TEST_F(ShellWatching, TwoHundredExpandedFoldersAreWatchedThroughOneInstance) {
     EXPECT_TRUE(tree.warnings.isEmpty());
 }
 
+TEST_F(ShellWatching, ExpandAllWithDynamicRefreshAddsEachShownFolderOnce) {
+    // 2,000 folders with a subfolder each: the tree froze for minutes when every expand of the
+    // expand-all dropped and added again the watches of the whole tree.
+    constexpr int kFolders = 2000;
+    for (int i = 0; i < kFolders; ++i) {
+        const QByteArray name = "f" + QByteArray::number(10000 + i);
+        ASSERT_TRUE(mkdir(name) && mkdir(name + "/inner") && mkdir(name + "/inner/deep"));
+    }
+    TestTree tree;
+    ASSERT_TRUE(tree.Options() & stoDynamicRefresh);
+    tree.BaseFolder().SetPath(NameToText(m_root));
+    tree.resize(300, 400);
+    ShowActive(tree);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return tree.topLevelItemCount() == 1; }));
+    QTreeWidgetItem *root = tree.topLevelItem(0);
+    tree.setCurrentItem(root);
+    const int addedBefore = HighestInotifyWatch();
+    PressX11Key(tree, Qt::Key_Asterisk);
+    ASSERT_EQ(root->childCount(), kFolders);
+    QTreeWidgetItem *last = ItemNamed(tree, root, QStringLiteral("f11999"));
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(last->isExpanded());
+    ASSERT_EQ(last->childCount(), 1);
+    ASSERT_TRUE(last->child(0)->isExpanded());
+    const QStringList watched = tree.WatchedFolders();
+    EXPECT_TRUE(watched.contains(NameToText(path("f11999/inner"))));
+    EXPECT_GE(watched.size(), 2 * kFolders + 1);
+    // Every watch added is one that is held: none was dropped and added again.
+    EXPECT_LE(HighestInotifyWatch() - addedBefore, watched.size());
+
+    // A change deep in the expanded tree still comes through, and collapsing the root lets go
+    // of every watch below it.
+    ASSERT_TRUE(mkdir("f11999/inner/made"));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return last->child(0)->childCount() == 2; }));
+    root->setExpanded(false);
+    EXPECT_TRUE(tree.WatchedFolders().isEmpty());
+    root->setExpanded(true);
+    EXPECT_EQ(tree.WatchedFolders(), watched);
+    EXPECT_TRUE(tree.warnings.isEmpty());
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+}
+
 // A watch whose system refuses the folders named.
 class RefusingWatch : public ShellViewWatch {
 public:
@@ -212,8 +255,8 @@ public:
         , m_refused(std::move(refused)) {}
 
 protected:
-    int AddWatch(const QByteArray &folder, int filter) override {
-        return m_refused.contains(folder) ? ENOSPC : ShellViewWatch::AddWatch(folder, filter);
+    int AddWatch(const QByteArray &folder, int filter, int &slot) override {
+        return m_refused.contains(folder) ? ENOSPC : ShellViewWatch::AddWatch(folder, filter, slot);
     }
 
 private:
@@ -227,12 +270,16 @@ TEST_F(ShellWatching, AFolderTheSystemWillNotWatchIsSaidOnceAndCheckedInstead) {
     QStringList notices;
     watch.OnNotice = [&](const QString &text) { notices << text; };
     watch.Watch({path("refused"), path("watched"), path("also")}, ChangeFileName);
-    EXPECT_EQ(watch.PolledFolders(), (QList<QByteArray>{path("refused"), path("also")}));
+    EXPECT_EQ(watch.PolledFolders(), (QList<QByteArray>{path("also"), path("refused")}));
+    // Said after the act that asked for the watches, not in the middle of it.
+    EXPECT_TRUE(notices.isEmpty());
+    ProcessEventsUntil([&] { return !notices.isEmpty(); });
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].startsWith(QStringLiteral("The system does not report changes in \"") +
                                       NameToText(path("refused"))))
         << notices[0].toStdString();
-    EXPECT_TRUE(notices[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("limit of watched folders")))
+        << notices[0].toStdString();
     ASSERT_TRUE(WriteFile(path("refused/new"), "x"));
     EXPECT_TRUE(ProcessEventsUntil([&] { return refreshes == 1; }));
     // The watched one still comes through its watch.

@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +84,21 @@ bool WriteFile(const QByteArray &path, const QByteArray &contents, mode_t mode) 
         return false;
     const bool written = ::write(fd, contents.constData(), contents.size()) == contents.size();
     return ::close(fd) == 0 && written;
+}
+
+int HighestInotifyWatch() {
+    int highest = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fdinfo")) {
+        std::ifstream info(entry.path());
+        std::string word;
+        while (info >> word) {
+            // "inotify wd:1f ino:... sdev:... mask:...", the number in hexadecimal.
+            if (word.rfind("wd:", 0) == 0)
+                highest =
+                    std::max(highest, static_cast<int>(std::stoul(word.substr(3), nullptr, 16)));
+        }
+    }
+    return highest;
 }
 
 int InotifyDescriptorCount() {

@@ -51,3 +51,6 @@ bool WriteFile(const QByteArray &path, const QByteArray &contents, mode_t mode =
 
 // The inotify instances that the process holds open.
 int InotifyDescriptorCount();
+// The highest watch number among the inotify watches the process holds. Watch numbers are
+// never reused soon, so it counts the watches ever added, also those removed since.
+int HighestInotifyWatch();
