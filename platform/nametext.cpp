@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -85,6 +87,42 @@ QString NameToDisplayText(const QByteArray &name) {
         i += length;
     }
     return QString::fromUtf8(name);
+}
+
+namespace {
+
+bool isUtf8(const QByteArray &name) {
+    for (qsizetype i = 0; i < name.size();) {
+        char32_t point = 0;
+        const int length = utf8SequenceAt(name, i, point);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray EditedNameToName(const QByteArray &oldName, const QString &newText) {
+    if (isUtf8(oldName))
+        return TextToName(newText);
+    const QString oldText = fromWin1251(oldName);
+    if (oldText.size() != oldName.size())
+        return TextToName(newText);
+    const qsizetype most = std::min(oldText.size(), newText.size());
+    qsizetype prefix = 0;
+    while (prefix < most && oldText[prefix] == newText[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < most - prefix &&
+           oldText[oldText.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+        ++suffix;
+    const QString typed = newText.mid(prefix, newText.size() - prefix - suffix);
+    const QByteArray typedBytes = toWin1251(typed);
+    if (prefix + suffix == 0 || fromWin1251(typedBytes) != typed)
+        return TextToName(newText);
+    return oldName.left(prefix) + typedBytes + oldName.right(suffix);
 }
 
 QString PathToDisplayText(const QByteArray &path) {

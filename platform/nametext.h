@@ -15,6 +15,12 @@ QByteArray TextToName(const QString &text);
 // Windows-1251, the code page of this system's users. Only for showing and editing: the text
 // of such a name leads to UTF-8 bytes, so an edited name is stored as UTF-8.
 QString NameToDisplayText(const QByteArray &name);
+// The bytes of a name edited from its display text. A name that is not UTF-8 shows one
+// character a byte (read as Windows-1251): what the edit left of its start and end keeps its
+// bytes, and what was typed between them takes Windows-1251 too, so the name keeps its one code
+// page. A UTF-8 name, an edit that kept nothing of the old text, or typed characters that
+// Windows-1251 lacks give the new text as UTF-8.
+QByteArray EditedNameToName(const QByteArray &oldName, const QString &newText);
 // A path as a person reads it: each of its names as NameToDisplayText shows it.
 QString PathToDisplayText(const QByteArray &path);
 

@@ -316,9 +316,9 @@ int ShellDirectoryFolder::setNameOf(const QByteArray &item, const QString &name,
                                     QByteArray &newItem) {
     newItem.clear();
     const QByteArray oldName = entryNameOf(item);
-    const QByteArray newName = TextToName(name);
     if (oldName.isNull())
         return EINVAL;
+    const QByteArray newName = EditedNameToName(oldName, name);
     if (newName.size() > kMaxNameBytes)
         return ENAMETOOLONG;
     if (!isValidName(newName))

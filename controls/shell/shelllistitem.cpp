@@ -38,7 +38,9 @@ bool ShellListItem::ReadAgain() {
 }
 
 QVariant ShellListItem::data(int column, int role) const {
-    if (role == Qt::DisplayRole && QTreeWidgetItem::data(column, role).toString().isEmpty())
+    // The editor starts with the name as shown.
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) &&
+        QTreeWidgetItem::data(column, role).toString().isEmpty())
         return column == 0 ? m_data->DisplayName() : m_data->DetailText(column);
     if (column == 0 && role == Qt::DecorationRole) {
         if (m_owner != nullptr) {

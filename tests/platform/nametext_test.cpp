@@ -51,6 +51,35 @@ TEST(NameText, ANameThatIsNotUtf8ShowsAsWindows1251) {
     EXPECT_EQ(NameToDisplayText("plain"), QStringLiteral("plain"));
 }
 
+// An edit of a name that is not UTF-8 keeps the bytes of what it left alone.
+TEST(NameText, AnEditedNameKeepsTheBytesOfWhatWasNotChanged) {
+    struct Case {
+        const char *name;
+        QByteArray oldName;
+        QString edited;
+        QByteArray stored;
+    };
+    const QByteArray report("\xce\xf2\xf7\xb8\xf2.txt"); // "Отчёт.txt" in Windows-1251
+    const std::vector<Case> cases = {
+        {"extension changed", report, QStringLiteral(u"Отчёт.ini"), "\xce\xf2\xf7\xb8\xf2.ini"},
+        {"Cyrillic typed inside", report, QStringLiteral(u"Отчёт-итог.txt"),
+         "\xce\xf2\xf7\xb8\xf2-\xe8\xf2\xee\xe3.txt"},
+        {"a tail cut off", report, QStringLiteral(u"Отчёт"), "\xce\xf2\xf7\xb8\xf2"},
+        {"Latin-1 bytes kept", QByteArray("caf\xe9.txt"), QStringLiteral(u"cafй.conf"),
+         "caf\xe9.conf"},
+        {"typed what Windows-1251 lacks", report, QStringLiteral(u"Отчёт日.txt"),
+         QStringLiteral(u"Отчёт日.txt").toUtf8()},
+        {"nothing kept", report, QStringLiteral(u"Итог"), QStringLiteral(u"Итог").toUtf8()},
+        {"a UTF-8 name", QStringLiteral(u"Отчёт.txt").toUtf8(), QStringLiteral(u"Отчёт.ini"),
+         QStringLiteral(u"Отчёт.ini").toUtf8()},
+        {"unchanged", report, QStringLiteral(u"Отчёт.txt"), report},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EditedNameToName(c.oldName, c.edited), c.stored);
+    }
+}
+
 // Each name of a path is read on its own: a Windows-1251 folder below a UTF-8 one shows both.
 TEST(NameText, APathShowsEachOfItsNamesAsItsViewsDo) {
     EXPECT_EQ(PathToDisplayText("/home/\xd0\x9e/u8/\xcf\xf0\xe8\xe2\xe5\xf2/"),

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
@@ -136,6 +137,34 @@ TEST_F(ShellWatching, NamesThatAreNotUtf8ShowTheirDetailsAndAreWatched) {
     EXPECT_EQ(list.Watch().Folders(), QList<QByteArray>{path(kCyrillicName)});
     ASSERT_TRUE(WriteFile(path(kCyrillicName + "/new"), "x"));
     EXPECT_TRUE(ProcessEventsUntil([&] { return list.topLevelItemCount() == 2; }));
+}
+
+TEST_F(ShellWatching, TheListsRenameEditorStartsWithTheNameAndKeepsTheBytesLeftAlone) {
+    const QByteArray report("\xce\xf2\xf7\xb8\xf2.txt"); // "Отчёт.txt" in Windows-1251
+    ASSERT_TRUE(WriteFile(path(report), "x"));
+    TestList list;
+    list.Folder().SetPath(NameToText(m_root));
+    list.resize(500, 300);
+    ShowActive(list);
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    list.setCurrentItem(list.topLevelItem(0));
+    PressX11Key(list, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(list.focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral(u"Отчёт.txt"));
+    PressX11Key(list, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        PressX11Key(list, Qt::Key_Backspace);
+    for (const int key : {Qt::Key_I, Qt::Key_N, Qt::Key_I})
+        PressX11Key(list, key);
+    EXPECT_EQ(editor->text(), QStringLiteral(u"Отчёт.ini"));
+    // The delegate commits on Return from the event loop.
+    PressX11Key(list, Qt::Key_Return);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return exists("\xce\xf2\xf7\xb8\xf2.ini"); }));
+    EXPECT_FALSE(exists(report));
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral(u"Отчёт.ini"));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
 }
 
 TEST_F(ShellWatching, AShownFolderThatIsRemovedMovesTheListToTheNearestFolderLeft) {
