@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -141,13 +142,10 @@ ParsedFile parse(QByteArray bytes) {
     return file;
 }
 
-// The whole file, read straight into its bytes; nothing when it cannot be opened or read. The
+// The rest of an open file, read straight into its bytes; nothing when it cannot be read. The
 // buffer holds one byte more than the file's size, so one read takes the whole file and the next
 // finds its end; a file of unknown size (0) is read in growing steps.
-std::optional<QByteArray> readWhole(const QString &path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+std::optional<QByteArray> readOpen(int fd) {
     struct stat status {};
     const qsizetype capacity =
         ::fstat(fd, &status) == 0 && status.st_size > 0 ? qsizetype(status.st_size) + 1 : 4096;
@@ -159,15 +157,26 @@ std::optional<QByteArray> readWhole(const QString &path) {
         const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ::close(fd);
-            if (n < 0)
-                return std::nullopt;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0) {
             bytes.truncate(filled);
             return bytes;
         }
         filled += n;
     }
+}
+
+// The whole file; nothing, with errno set, when it cannot be opened or read.
+std::optional<QByteArray> readWhole(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = readOpen(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return bytes;
 }
 
 std::optional<ParsedFile> load(const QString &path) {
@@ -239,21 +248,13 @@ QByteArray terminated(const ParsedFile &file, qsizetype upTo) {
     return out;
 }
 
-bool writable(const QString &path) {
-    if (!QFile::exists(path))
-        return true;
-    constexpr QFileDevice::Permissions kAnyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return (QFile::permissions(path) & kAnyWrite) != 0;
-}
-
-// A new file next to target, created with the kernel's default mode, open for writing; -1 when the
+// A new file next to target with the given mode (less the umask), open for writing; -1 when the
 // folder takes none.
-int createSibling(const QString &target, QByteArray &name) {
-    const QByteArray base = QFile::encodeName(target);
+int createSibling(const QByteArray &target, mode_t mode, QByteArray &name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        name =
+            target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -266,34 +267,188 @@ bool writeAll(int fd, const QByteArray &bytes) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
+        }
         done += n;
     }
     return true;
 }
 
-// Replaces the file by a complete new one in a single rename, keeping its mode; a symbolic link
-// keeps pointing at the file it names.
+// An extended attribute's value read by get (getxattr or fgetxattr on a bound file); nothing when
+// there is none or it cannot be read.
+template <typename Get> std::optional<QByteArray> attributeValue(Get get, const char *name) {
+    for (;;) {
+        const ssize_t size = get(name, nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t read = get(name, value.data(), size_t(value.size()));
+        if (read >= 0 && read <= size) {
+            value.truncate(read);
+            return value;
+        }
+        if (read >= 0 || errno != ERANGE)
+            return std::nullopt;
+    }
+}
+
+// The names of a file's extended attributes listed by list (listxattr or flistxattr); an empty
+// list where the file system keeps none; nothing when they cannot be listed.
+template <typename List> std::optional<QList<QByteArray>> attributeNames(List list) {
+    const ssize_t size = list(nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP ? std::make_optional(QList<QByteArray>()) : std::nullopt;
+    QByteArray names(size, Qt::Uninitialized);
+    const ssize_t read = list(names.data(), size_t(names.size()));
+    if (read < 0 || read > size)
+        return std::nullopt;
+    names.truncate(read);
+    QList<QByteArray> result = names.split('\0');
+    result.removeAll(QByteArray());
+    return result;
+}
+
+// Gives the new file the extended attributes of the file at target (its ACL among them) and no
+// others; false when one cannot be read or set.
+bool copyAttributes(const QByteArray &target, int fd) {
+    const char *path = target.constData();
+    const auto names =
+        attributeNames([&](char *list, size_t size) { return ::listxattr(path, list, size); });
+    const auto made =
+        attributeNames([&](char *list, size_t size) { return ::flistxattr(fd, list, size); });
+    if (!names || !made)
+        return false;
+    for (const QByteArray &name : *made) {
+        if (!names->contains(name) && ::fremovexattr(fd, name.constData()) != 0)
+            return false;
+    }
+    for (const QByteArray &name : *names) {
+        const std::optional<QByteArray> value = attributeValue(
+            [&](const char *n, void *v, size_t size) { return ::getxattr(path, n, v, size); },
+            name.constData());
+        if (!value)
+            return false;
+        const std::optional<QByteArray> current = attributeValue(
+            [&](const char *n, void *v, size_t size) { return ::fgetxattr(fd, n, v, size); },
+            name.constData());
+        if (current != value &&
+            ::fsetxattr(fd, name.constData(), value->constData(), size_t(value->size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives the new file the owner, group, mode and extended attributes of the existing one; false
+// when the system does not let this process make them the same.
+bool carryMetadata(const QByteArray &target, int fd, const struct stat &existing) {
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 ||
+        ::fchmod(fd, existing.st_mode & 07777) != 0 || !copyAttributes(target, fd))
+        return false;
+    struct stat made {};
+    return ::fstat(fd, &made) == 0 && made.st_uid == existing.st_uid &&
+           made.st_gid == existing.st_gid && (made.st_mode & 07777) == (existing.st_mode & 07777);
+}
+
+[[noreturn]] void throwWriteError(const QString &path, int error) {
+    throw ProfileWriteError(path, error);
+}
+
+// Writes the bytes into a new file beside target, made like the existing file when there is one,
+// and renames it over target. False, with nothing changed, when the new file cannot be made like
+// the existing one; a failed write raises.
+bool replaceBySibling(const QString &path, const QByteArray &target, const QByteArray &bytes,
+                      const struct stat *existing) {
+    // A copy of an existing file stays its owner's alone until it is made like the file.
+    QByteArray temporary;
+    const int fd = createSibling(target, existing != nullptr ? 0600 : 0666, temporary);
+    if (fd < 0) {
+        if (existing != nullptr)
+            return false;
+        throwWriteError(path, errno);
+    }
+    const auto discard = [&] {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.constData());
+        errno = error;
+    };
+    if (existing != nullptr && !carryMetadata(target, fd, *existing)) {
+        discard();
+        return false;
+    }
+    if (!writeAll(fd, bytes)) {
+        discard();
+        throwWriteError(path, errno);
+    }
+    if (::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throwWriteError(path, error);
+    }
+    return true;
+}
+
+// Rewrites the existing file itself, so it keeps everything the system keeps for it (owner, group,
+// mode, ACL, extended attributes, other hard links). The room is taken first, so a full disk or
+// quota stops the save before a byte changes; a write that fails all the same puts the old bytes
+// back.
+void rewriteInPlace(const QString &path, const QByteArray &target, const QByteArray &bytes) {
+    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        throwWriteError(path, errno);
+    const auto fail = [&](int error) {
+        ::close(fd);
+        throwWriteError(path, error);
+    };
+    const std::optional<QByteArray> old = readOpen(fd);
+    if (!old)
+        fail(errno);
+    if (bytes.size() > old->size()) {
+        if (const int error = ::posix_fallocate(fd, 0, off_t(bytes.size())); error != 0) {
+            ::ftruncate(fd, off_t(old->size()));
+            fail(error);
+        }
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes) ||
+        ::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, *old))
+            ::ftruncate(fd, off_t(old->size()));
+        fail(error);
+    }
+    if (::close(fd) != 0)
+        throwWriteError(path, errno);
+}
+
+// Replaces the file's contents by the bytes, keeping its owner, group, mode, ACL and extended
+// attributes; a symbolic link keeps pointing at the file it names. The new contents go into a new
+// file renamed over the old one, so a failure leaves the old file whole. Where the new file cannot
+// be made like the old one (another owner, attributes this process may not set) or the file has
+// other hard links, the file is rewritten in place instead. A file that this process may not
+// write is refused, never replaced.
 void commit(const QString &path, const QByteArray &bytes) {
     const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    if (!writable(target))
-        throw ProfileWriteError(path);
-    QByteArray temporary;
-    const int fd = createSibling(target, temporary);
-    if (fd < 0)
-        throw ProfileWriteError(path);
+    const QByteArray target = QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : path);
     struct stat existing {};
-    bool ok = ::stat(QFile::encodeName(target).constData(), &existing) != 0 ||
-              ::fchmod(fd, existing.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, bytes);
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0;
-    if (!ok) {
-        ::unlink(temporary.constData());
-        throw ProfileWriteError(path);
+    if (::stat(target.constData(), &existing) != 0) {
+        if (errno != ENOENT)
+            throwWriteError(path, errno);
+        if (!replaceBySibling(path, target, bytes, nullptr))
+            throwWriteError(path, errno);
+        return;
     }
+    if (S_ISDIR(existing.st_mode))
+        throwWriteError(path, EISDIR);
+    // Root may write anything; a file that nobody may write stays as it is for root too.
+    if ((existing.st_mode & 0222) == 0)
+        throw ProfileWriteError(path, QStringLiteral("the file is read-only"));
+    if (::access(target.constData(), W_OK) != 0)
+        throwWriteError(path, errno);
+    if (existing.st_nlink > 1 || !replaceBySibling(path, target, bytes, &existing))
+        rewriteInPlace(path, target, bytes);
 }
 
 void syncPath(const QByteArray &path, int flags) {
@@ -307,12 +462,10 @@ void syncPath(const QByteArray &path, int flags) {
 // The file's bytes, or none when it does not exist; an existing file that cannot be read is never
 // replaced.
 QByteArray loadForWrite(const QString &path) {
-    if (!QFile::exists(path))
-        return QByteArray();
     std::optional<QByteArray> bytes = readWhole(path);
-    if (!bytes)
-        throw ProfileWriteError(path);
-    return *bytes;
+    if (!bytes && errno != ENOENT)
+        throwWriteError(path, errno);
+    return bytes.value_or(QByteArray());
 }
 
 // The bytes with the entry written by the profile rules.
@@ -340,9 +493,8 @@ QByteArray withEntry(QByteArray bytes, const Profile::Entry &e) {
 
 // The value of the key, or nothing when the file, the section or the key is missing. The lines
 // are read only up to the key, or to the end of the first section of that name.
-std::optional<QByteArray> lookup(const QString &path, const QByteArray &section,
+std::optional<QByteArray> lookup(const std::optional<QByteArray> &bytes, const QByteArray &section,
                                  const QByteArray &key) {
-    const std::optional<QByteArray> bytes = readWhole(path);
     if (!bytes)
         return std::nullopt;
     const QByteArrayView wantedSection = trimmedView(section);
@@ -368,20 +520,39 @@ std::optional<QByteArray> lookup(const QString &path, const QByteArray &section,
 Profile::Profile(const QString &path)
     : m_path(path) {}
 
+Profile::Profile(const QString &path, const QByteArray &contents)
+    : m_path(path)
+    , m_contents(contents) {}
+
+Profile::Contents Profile::readContents() const {
+    Contents contents;
+    std::optional<QByteArray> bytes = readWhole(m_path);
+    contents.exists = bytes || errno != ENOENT;
+    if (bytes)
+        contents.bytes = std::move(*bytes);
+    else if (contents.exists)
+        contents.error = qt_error_string(errno);
+    return contents;
+}
+
+std::optional<QByteArray> Profile::bytesToRead() const {
+    return m_contents ? m_contents : readWhole(m_path);
+}
+
 QByteArray Profile::readString(const QByteArray &section, const QByteArray &key,
                                const QByteArray &defaultValue) const {
-    return lookup(m_path, section, key).value_or(defaultValue);
+    return lookup(bytesToRead(), section, key).value_or(defaultValue);
 }
 
 int Profile::readInteger(const QByteArray &section, const QByteArray &key, int defaultValue,
                          IntegerRule rule) const {
-    const std::optional<QByteArray> value = lookup(m_path, section, key);
+    const std::optional<QByteArray> value = lookup(bytesToRead(), section, key);
     return value ? rule(QString::fromLatin1(*value), defaultValue) : defaultValue;
 }
 
 QList<QByteArray> Profile::readSectionNames() const {
     QList<QByteArray> names;
-    if (const std::optional<QByteArray> bytes = readWhole(m_path)) {
+    if (const std::optional<QByteArray> bytes = bytesToRead()) {
         LineCursor cursor(*bytes);
         Line line;
         while (cursor.next(line)) {
@@ -398,11 +569,18 @@ void Profile::writeString(const QByteArray &section, const QByteArray &key,
 }
 
 void Profile::writeStrings(const QList<Entry> &entries) {
+    write(entries, loadForWrite(m_path));
+}
+
+void Profile::replaceStrings(const QList<Entry> &entries) {
+    write(entries, QByteArray());
+}
+
+void Profile::write(const QList<Entry> &entries, QByteArray bytes) {
     for (const Entry &e : entries) {
         if (hasLineBreak(e.section) || hasLineBreak(e.key) || hasLineBreak(e.value))
-            throw ProfileWriteError(m_path);
+            throw ProfileWriteError(m_path, QStringLiteral("a line break in a name or value"));
     }
-    QByteArray bytes = loadForWrite(m_path);
     for (const Entry &e : entries)
         bytes = withEntry(std::move(bytes), e);
     commit(m_path, bytes);

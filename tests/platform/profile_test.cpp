@@ -9,6 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 namespace {
 
 // Reads the text as a plain decimal integer; stands in for the application's integer rule.
@@ -238,9 +250,11 @@ TEST_F(ProfileTest, FailedWriteRaisesAndWritesNothing) {
         profile.writeString("S", "k", "v");
         FAIL() << "no error raised";
     } catch (const ProfileWriteError &error) {
-        EXPECT_EQ(error.message(), "Unable to write to " + missing);
-        EXPECT_EQ(QString::fromStdString(error.what()), "Unable to write to " + missing);
+        const QString message = "Unable to write to " + missing + ": No such file or directory";
+        EXPECT_EQ(error.message(), message);
+        EXPECT_EQ(QString::fromStdString(error.what()), message);
         EXPECT_EQ(error.path(), missing);
+        EXPECT_EQ(error.reason(), "No such file or directory");
     }
     EXPECT_FALSE(QDir(m_dir.filePath("gone")).exists());
 }
@@ -271,6 +285,299 @@ TEST_F(ProfileTest, KeepsTheFilePermissions) {
     Profile(path()).writeString("S", "k", "2");
     constexpr int kNotUserBits = 0xF0FF; // the "User" bits depend on who runs the test
     EXPECT_EQ(QFile::permissions(path()) & kNotUserBits, mode);
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kStaff = 50;
+
+struct stat statOf(const QString &path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    return status;
+}
+
+std::optional<QByteArray> attribute(const QString &path, const char *name) {
+    char value[256];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return size < 0 ? std::nullopt : std::make_optional(QByteArray(value, size));
+}
+
+bool setAttribute(const QString &path, const char *name, const QByteArray &value) {
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(),
+                      size_t(value.size()), 0) == 0;
+}
+
+// A POSIX access ACL as the kernel stores it: the owner rw, user 65534 r, the group r, mask r,
+// others nothing.
+QByteArray accessAcl() {
+    struct AclEntry {
+        quint16 tag;
+        quint16 perm;
+        quint32 id;
+    };
+    const quint32 version = 2;
+    const AclEntry entries[] = {
+        {0x01, 6, 0xFFFFFFFF}, {0x02, 4, kNobody},    {0x04, 4, 0xFFFFFFFF},
+        {0x10, 4, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF},
+    };
+    return QByteArray(reinterpret_cast<const char *>(&version), sizeof version) +
+           QByteArray(reinterpret_cast<const char *>(entries), sizeof entries);
+}
+
+// Runs the step in a child process as user 65534 (in group 50 besides its own) and gives what
+// the step returned; without root the step runs here as the user running the tests.
+QByteArray asNobody(const std::function<QByteArray()> &step) {
+    if (::geteuid() != 0)
+        return step();
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return "<no pipe>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {kStaff};
+        QByteArray result = "<could not become nobody>";
+        if (::setgroups(1, groups) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+            ::setresuid(kNobody, kNobody, kNobody) == 0)
+            result = step();
+        const bool written = ::write(pipe[1], result.constData(), result.size()) == result.size();
+        std::_Exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    QByteArray result;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, n);
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return result;
+}
+
+// What a write of S/k = v reports: "written" or the error's message.
+QByteArray writeReport(const QString &path) {
+    try {
+        Profile(path).writeString("S", "k", "v");
+        return "written";
+    } catch (const ProfileWriteError &error) {
+        return error.message().toUtf8();
+    }
+}
+
+TEST_F(ProfileTest, ASaveKeepsTheOwnerGroupAndMode) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user takes root";
+    const struct {
+        const char *name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } cases[] = {
+        {"service account, 0640", kNobody, kNobody, 0640},
+        {"root's group, 0604", kNobody, 0, 0604},
+        {"setgid, 02660", 0, kStaff, 02660},
+        {"owner only, 0600", kNobody, kStaff, 0600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        put("[S]\nk=1\n");
+        const QByteArray name = QFile::encodeName(path());
+        ASSERT_EQ(::chown(name.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        Profile(path()).writeString("S", "k", "2");
+        EXPECT_EQ(contents(), "[S]\nk=2\n");
+        const struct stat after = statOf(path());
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"test.ini"});
+    }
+}
+
+TEST_F(ProfileTest, ASaveKeepsTheExtendedAttributesAndTheAcl) {
+    put("[S]\nk=1\n");
+    if (!setAttribute(path(), "user.origin", "core team"))
+        GTEST_SKIP() << "this file system keeps no user extended attributes: " << errno;
+    const bool withAcl = setAttribute(path(), "system.posix_acl_access", accessAcl());
+    const std::optional<QByteArray> acl = attribute(path(), "system.posix_acl_access");
+    const mode_t mode = statOf(path()).st_mode & 07777;
+
+    Profile(path()).writeString("S", "k", "2");
+    EXPECT_EQ(contents(), "[S]\nk=2\n");
+    EXPECT_EQ(attribute(path(), "user.origin"), QByteArray("core team"));
+    EXPECT_EQ(statOf(path()).st_mode & 07777, mode);
+    if (!withAcl)
+        GTEST_SKIP() << "this file system keeps no ACL; the extended attribute was kept";
+    EXPECT_EQ(attribute(path(), "system.posix_acl_access"), acl);
+}
+
+TEST_F(ProfileTest, AFileWithOtherHardLinksIsRewrittenInPlace) {
+    put("[S]\nk=1\n");
+    ASSERT_EQ(::link(QFile::encodeName(path()).constData(),
+                     QFile::encodeName(path("other.ini")).constData()),
+              0);
+    const ino_t inode = statOf(path()).st_ino;
+    Profile(path()).writeString("S", "k", "22");
+    EXPECT_EQ(contents(), "[S]\nk=22\n");
+    EXPECT_EQ(contents("other.ini"), "[S]\nk=22\n");
+    EXPECT_EQ(statOf(path()).st_ino, inode);
+    Profile(path()).writeString("S", "k", "3");
+    EXPECT_EQ(contents("other.ini"), "[S]\nk=3\n");
+}
+
+// Tests as a user who is not root: one who may write a file but not give a new one its owner
+// gets the file rewritten in place; one who may not write it gets the system's reason, and the
+// file stays whole and its owner's.
+TEST_F(ProfileTest, AUserWhoMayNotReplaceTheFileWritesInPlaceOrIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other owners take root";
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    const struct {
+        const char *name;
+        gid_t group;
+        mode_t mode;
+        const char *attribute;
+        QByteArray report;
+        QByteArray after;
+    } cases[] = {
+        {"group may write", kStaff, 0664, "user.origin", "written", "[S]\nk=v\n"},
+        {"others may not write", 0, 0644, nullptr,
+         "Unable to write to " + QFile::encodeName(path()) + ": Permission denied", "[S]\nk=1\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        put("[S]\nk=1\n");
+        const QByteArray name = QFile::encodeName(path());
+        ASSERT_EQ(::chown(name.constData(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        const bool withAttribute = c.attribute && setAttribute(path(), c.attribute, "kept");
+        EXPECT_EQ(asNobody([&] { return writeReport(path()); }), c.report);
+        EXPECT_EQ(contents(), c.after);
+        const struct stat after = statOf(path());
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        if (withAttribute) {
+            EXPECT_EQ(attribute(path(), c.attribute), QByteArray("kept"));
+        }
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"test.ini"});
+    }
+}
+
+TEST_F(ProfileTest, AFailedWriteSaysWhy) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder closed to the test's user takes root to make";
+    const QByteArray closed = QFile::encodeName(path("closed"));
+    ASSERT_EQ(::mkdir(closed.constData(), 0755), 0);
+    EXPECT_EQ(asNobody([&] { return writeReport(path("closed/new.ini")); }),
+              "Unable to write to " + closed + "/new.ini: Permission denied");
+    EXPECT_FALSE(QFile::exists(path("closed/new.ini")));
+
+    ASSERT_EQ(::mkdir(QFile::encodeName(path("folder.ini")).constData(), 0755), 0);
+    EXPECT_EQ(writeReport(path("folder.ini")),
+              "Unable to write to " + QFile::encodeName(path("folder.ini")) + ": Is a directory");
+
+    put("[S]\nk=1\n");
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner));
+    EXPECT_EQ(writeReport(path()),
+              "Unable to write to " + QFile::encodeName(path()) + ": the file is read-only");
+}
+
+// On a full file system of its own (a small tmpfs in a mount namespace of a child process), a
+// save fails with the system's reason and leaves the file whole, also when it is rewritten in
+// place. The child's exit status counts the checks that failed; 77: no mount is allowed here.
+TEST_F(ProfileTest, AFullDiskStopsTheSaveAndSaysWhy) {
+    const QByteArray base = QFile::encodeName(m_dir.path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", base.constData(), "tmpfs", 0, "size=64k") != 0)
+            std::_Exit(77);
+        int failed = 0;
+        const QString file = QFile::decodeName(base + "/test.ini");
+        const QString linked = QFile::decodeName(base + "/linked.ini");
+        for (const QString &path : {file, linked}) {
+            const QByteArray old = "[S]\nk=1\n";
+            QFile out(path);
+            failed += !out.open(QIODevice::WriteOnly) || out.write(old) != old.size();
+            out.close();
+        }
+        failed += ::link(QFile::encodeName(linked).constData(), (base + "/other").constData());
+        QFile filler(QFile::decodeName(base + "/filler"));
+        failed += !filler.open(QIODevice::WriteOnly);
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        for (const QString &path : {file, linked}) {
+            try {
+                Profile(path).writeString("S", "k", QByteArray(20000, 'v'));
+                ++failed;
+            } catch (const ProfileWriteError &error) {
+                failed += error.reason() != "No space left on device";
+            }
+            QFile in(path);
+            failed += !in.open(QIODevice::ReadOnly) || in.readAll() != "[S]\nk=1\n";
+        }
+        std::_Exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+struct ContentsCase {
+    const char *name;
+    bool exists;
+    QByteArray bytes;
+    QString error;
+};
+
+TEST_F(ProfileTest, ReadsTheWholeFileOrSaysWhyNot) {
+    put("[S]\nk=1\n", "plain.ini");
+    ASSERT_EQ(::mkdir(QFile::encodeName(path("folder.ini")).constData(), 0755), 0);
+    const ContentsCase cases[] = {
+        {"plain.ini", true, "[S]\nk=1\n", ""},
+        {"missing.ini", false, "", ""},
+        {"folder.ini", true, "", "Is a directory"},
+    };
+    for (const ContentsCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Profile::Contents contents = Profile(path(c.name)).readContents();
+        EXPECT_EQ(contents.exists, c.exists);
+        EXPECT_EQ(contents.bytes, c.bytes);
+        EXPECT_EQ(contents.error, c.error);
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file closed to the test's user takes root to make";
+    put("[S]\nk=2\n", "closed.ini");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("closed.ini")).constData(), 0600), 0);
+    EXPECT_EQ(asNobody([&] {
+                  const Profile::Contents contents = Profile(path("closed.ini")).readContents();
+                  return QByteArray::number(contents.exists) + ' ' + contents.bytes + ' ' +
+                         contents.error.toUtf8();
+              }),
+              "1  Permission denied");
+}
+
+TEST_F(ProfileTest, ReadsFromTheContentsItWasGiven) {
+    put("[S]\nk=on disk\n");
+    const Profile profile(path(), "[S]\nk=given\n[T]\n");
+    EXPECT_EQ(profile.readString("S", "k", ""), "given");
+    EXPECT_EQ(profile.readSectionNames(), (QList<QByteArray>{"S", "T"}));
+}
+
+TEST_F(ProfileTest, ReplacingWritesOnlyTheEntriesWhateverTheFileHeld) {
+    const QByteArray utf16("\xFF\xFE[\0S\0]\0\r\0\n\0", 12);
+    put(utf16);
+    Profile(path()).replaceStrings({{"S", "k", " 1"}, {"T", "j", " 2"}});
+    EXPECT_EQ(contents(), "[S]\r\nk= 1\r\n[T]\r\nj= 2\r\n");
 }
 
 } // namespace

@@ -229,7 +229,8 @@ TEST_F(FormMainStateTest, FailedCoreSaveKeepsTheChangeFlag) {
         state.SaveCoreConfig();
         FAIL() << "no error raised";
     } catch (const ProfileWriteError &error) {
-        EXPECT_EQ(error.message(), "Unable to write to " + state.CoreConfigPath());
+        EXPECT_EQ(error.message(),
+                  "Unable to write to " + state.CoreConfigPath() + ": No such file or directory");
     }
     EXPECT_TRUE(state.FCoreChanged);
     EXPECT_TRUE(notes.empty());

@@ -629,8 +629,9 @@ TEST_F(TFormMainTest, AFailedSaveWhileClosingKeepsTheWindowOpen) {
     form->show();
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(boxes, (std::vector<Box>{
-                         applicationError("Unable to write to " + coreDir + "core_config.conf.")}));
+    EXPECT_EQ(boxes,
+              (std::vector<Box>{applicationError("Unable to write to " + coreDir +
+                                                 "core_config.conf: No such file or directory.")}));
     EXPECT_TRUE(form->State().FCoreChanged);
 
     // Once the folder is back the same close saves and goes through.
@@ -852,9 +853,11 @@ TEST_F(TFormMainTest, AFailedSaveIsReportedAndKeepsTheChange) {
     boxes.clear();
     form->BtnGuiSaveClick();
     form->BtnCoreSaveClick();
-    EXPECT_EQ(boxes, (std::vector<Box>{
-                         applicationError("Unable to write to " + coreDir + "gui_config.conf."),
-                         applicationError("Unable to write to " + coreDir + "core_config.conf.")}));
+    EXPECT_EQ(boxes,
+              (std::vector<Box>{applicationError("Unable to write to " + coreDir +
+                                                 "gui_config.conf: No such file or directory."),
+                                applicationError("Unable to write to " + coreDir +
+                                                 "core_config.conf: No such file or directory.")}));
     EXPECT_TRUE(form->State().FGuiChanged);
 }
 
