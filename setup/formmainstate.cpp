@@ -188,10 +188,9 @@ void FormMainState::LoadGuiSection(const QString &user) {
 }
 
 void FormMainState::SaveGuiSection(const QString &user) {
-    if (!CheckUserIpSelected() || user.isEmpty()) {
-        FGuiChanged = false;
+    // A refused save keeps the change flag: the edits are still unsaved.
+    if (!CheckUserIpSelected() || user.isEmpty())
         return;
-    }
     Profile file(GuiConfigPath());
     const QByteArray section = user.toLatin1();
     file.writeStrings({serverValue(section, kRackListKey, JoinListItems(GuiRack)),

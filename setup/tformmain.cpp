@@ -385,6 +385,7 @@ bool TFormMain::SelectCoreFolder(bool force) {
 }
 
 void TFormMain::LBCoreGuiClick() {
+    const QScopedValueRollback showing(m_showingUser, true);
     syncUserIndex();
     // The save and the new user's default port take the console port as it stands in its edit.
     pullEdits();
@@ -405,6 +406,10 @@ void TFormMain::LBCoreGuiClick() {
 }
 
 void TFormMain::showCurrentUser() {
+    // One act asks one question: a look that comes while the question of another is open (the
+    // deferred look of the same click, run by the question's modal loop) does nothing.
+    if (m_showingUser)
+        return;
     const int row = LBCoreGui->ItemIndex();
     // A caret moved without selecting (Ctrl with an arrow key, or the focus entering the list)
     // highlights nobody, so it shows nobody new.
@@ -481,13 +486,14 @@ void TFormMain::BtnCoreRackMoveClick() {
 }
 
 void TFormMain::BtnCoreGuiDelClick() {
-    if (LBCoreGui->ItemIndex() < 0)
+    if (LBCoreGui->ItemIndex() < 0 && LBCoreGui->selectedItems().isEmpty())
         return;
     const bool shownDeleted = !m_state.ShownUser.isEmpty() &&
                               selectedRows(LBCoreGui, m_state.CoreGui).contains(m_state.ShownUser);
     // The shown user's unsaved racks go only after the question; a failed save deletes nothing.
     if (shownDeleted && m_state.FGuiChanged && !guarded([this] {
             pullEdits();
+            syncShownUserIndex();
             if (AskYesNo(QString::fromLatin1(kAskSaveGui)))
                 m_state.SaveGuiSection(m_state.ShownUser);
         }))
@@ -595,7 +601,7 @@ void TFormMain::UDPSUDPRead(const QByteArray &datagram, const QHostAddress &send
 bool TFormMain::FormCloseQuery() {
     const bool saved = guarded([this] {
         pullEdits();
-        syncUserIndex();
+        syncShownUserIndex();
         if (m_state.FGuiChanged && AskYesNo(QString::fromLatin1(kAskSaveGui)))
             m_state.SaveGuiSection(m_state.ShownUser);
         if (m_state.FCoreChanged && AskYesNo(QString::fromLatin1(kAskSaveCore)))
@@ -729,7 +735,7 @@ bool TFormMain::askIpAddress(TKxListBox *box, QStringList &rows) {
 }
 
 bool TFormMain::deleteSelectedIps(TKxListBox *box, QStringList &rows) {
-    if (box->ItemIndex() < 0)
+    if (box->ItemIndex() < 0 && box->selectedItems().isEmpty())
         return false;
     for (const QString &row : selectedRows(box, rows))
         rows.removeOne(row);
@@ -738,10 +744,10 @@ bool TFormMain::deleteSelectedIps(TKxListBox *box, QStringList &rows) {
 }
 
 void TFormMain::syncShownUserIndex() {
-    syncUserIndex();
-    // A current row whose racks were never loaded (after a delete) counts as no user.
-    if (m_state.ShownUser.isEmpty())
-        m_state.CoreGuiIndex = -1;
+    // The user whose racks are shown is the selected user, wherever the caret stands; a current
+    // row whose racks were never loaded (after a delete) counts as no user.
+    m_state.CoreGuiIndex =
+        m_state.ShownUser.isEmpty() ? -1 : int(m_state.CoreGui.indexOf(m_state.ShownUser));
 }
 
 bool TFormMain::userIpSelected() {

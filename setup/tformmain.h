@@ -154,4 +154,6 @@ private:
     bool m_fillingLists = false;
     // A look at the user list waits for the end of the event at hand.
     bool m_showPending = false;
+    // A user is being shown, its question open.
+    bool m_showingUser = false;
 };

@@ -387,7 +387,10 @@ bool TKxListBox::HandleSearchChar(QChar ch) {
     }
     if (code == 27) {
         m_searchText.clear();
-        SetItemIndex(-1);
+        // A multi-select list has no row that Escape could unselect alone: its highlighted rows
+        // and their caret stay, so the caret never leaves rows that are still highlighted.
+        if (!m_multiSelect)
+            SetItemIndex(-1);
         return true;
     }
     if (!m_incrementalSearch)

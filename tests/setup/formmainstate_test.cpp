@@ -281,7 +281,7 @@ TEST_F(FormMainStateTest, GuiSaveWithoutASelectedUserOnlyWarns) {
     state.GuiRack = {"1.1.1.1"};
     state.FGuiChanged = true;
     state.SaveGuiSection("10.0.0.1");
-    EXPECT_FALSE(state.FGuiChanged);
+    EXPECT_TRUE(state.FGuiChanged) << "a refused save leaves the edits unsaved";
     EXPECT_FALSE(QFile::exists(state.GuiConfigPath()));
     const MessageNote warning{"Error", MessageNote::Icon::Warning, kTextUserNotSelected};
     EXPECT_EQ(notes, std::vector<MessageNote>{warning});

@@ -164,6 +164,8 @@ protected:
         };
         form->AskYesNo = [this](const QString &text) {
             questions.append(text);
+            // A question box runs its own event loop until it is answered.
+            QCoreApplication::processEvents();
             return answerYes;
         };
         form->SelectFolder = [this] {
@@ -186,6 +188,16 @@ protected:
         form->FormCreate();
         QCoreApplication::processEvents();
         ASSERT_TRUE(form->State().FLoaded);
+    }
+
+    // Starts shown and active, clicks the user at the row and gives it the first rack with ">>".
+    void startAndGrantFirstRack(int userRow) {
+        start();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        clickRow(form->LBCoreGui, userRow);
+        clickRow(form->LBCoreRack, 0);
+        clickButton(form->BtnCoreRackMove);
     }
 
     void writeCore(const QByteArray &users, const QByteArray &racks) {
@@ -830,6 +842,123 @@ TEST_F(TFormMainTest, NoRackEditIsLostWhileUsersAreClickedAndDeleted) {
                   c.users.join(", ").toUtf8());
         form.reset();
     }
+}
+
+// Moving from a user with unsaved racks to another, each way the list offers: one question,
+// whose answer alone decides; the newly shown user's section is never written.
+TEST_F(TFormMainTest, MovingToAnotherUserAsksOneQuestion) {
+    struct Case {
+        const char *name;
+        std::function<void(TFormMain &)> move;
+        bool answer;
+        bool saveFails;
+        QByteArray savedRacks; // of 10.0.0.1 in gui_config.conf afterwards
+        QString shown;
+        QStringList shownRacks;
+    };
+    const auto click = [](TFormMain &f) { clickRow(f.LBCoreGui, 1); };
+    const auto down = [](TFormMain &f) { pressKey(f.LBCoreGui, Qt::Key_Down, QString()); };
+    const auto ctrlClick = [](TFormMain &f) {
+        clickRow(f.LBCoreGui, 1, Qt::LeftButton, Qt::ControlModifier);
+    };
+    const std::vector<Case> cases = {
+        {"click, Yes", click, true, false, "10.0.0.9", "10.0.0.2", {"10.0.0.8"}},
+        {"Down, Yes", down, true, false, "10.0.0.9", "10.0.0.2", {"10.0.0.8"}},
+        {"Ctrl+click, Yes", ctrlClick, true, false, "10.0.0.9", "10.0.0.2", {"10.0.0.8"}},
+        {"click, No", click, false, false, "<none>", "10.0.0.2", {"10.0.0.8"}},
+        {"Down, No", down, false, false, "<none>", "10.0.0.2", {"10.0.0.8"}},
+        // The save fails: the racks stay with their user, still unsaved.
+        {"click, Yes, the save fails", click, true, true, "<missing>", "10.0.0.1", {"10.0.0.9"}},
+        {"Down, Yes, the save fails", down, true, true, "<missing>", "10.0.0.1", {"10.0.0.9"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(coreDir);
+        writeCore("10.0.0.1, 10.0.0.2", "10.0.0.9");
+        put(coreDir + "gui_config.conf", "[10.0.0.2]\r\nresolved_rack_list= 10.0.0.8\r\n");
+        const QByteArray guiBefore = contents(coreDir + "gui_config.conf");
+        startAndGrantFirstRack(0);
+        ASSERT_TRUE(form->State().FGuiChanged);
+        if (c.saveFails) {
+            ASSERT_TRUE(QDir(coreDir).removeRecursively());
+        }
+        form->LBCoreGui->setFocus();
+        questions.clear();
+        boxes.clear();
+        answerYes = c.answer;
+
+        c.move(*form);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(questions, QStringList{kAskGui});
+        EXPECT_EQ(form->State().ShownUser, c.shown);
+        EXPECT_TRUE(selectedTexts(form->LBCoreGui).contains(c.shown));
+        EXPECT_EQ(form->LBCoreGui->currentItem()->text(), c.shown);
+        EXPECT_EQ(rows(form->LBGuiRack), c.shownRacks);
+        EXPECT_EQ(form->State().FGuiChanged, c.saveFails);
+        if (c.saveFails) {
+            EXPECT_EQ(boxes, (std::vector<Box>{applicationError("Unable to write to " + coreDir +
+                                                                "gui_config.conf.")}));
+            EXPECT_EQ(contents(coreDir + "gui_config.conf"), "<missing>");
+        } else {
+            EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.1", "resolved_rack_list"),
+                      c.savedRacks);
+            EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.2", "resolved_rack_list"),
+                      "10.0.0.8");
+            if (!c.answer) {
+                EXPECT_EQ(contents(coreDir + "gui_config.conf"), guiBefore);
+            }
+        }
+        form.reset();
+    }
+}
+
+// Escape in the user list, as the operator pressed it: the user stays highlighted and
+// shown, a close still saves its racks, and Delete still deletes the highlighted user.
+TEST_F(TFormMainTest, EscapeInTheUserListLosesNoEditAndKeepsDelete) {
+    writeCore("10.0.0.1, 10.0.0.2", "10.0.0.9");
+    startAndGrantFirstRack(1);
+    clickRow(form->LBCoreGui, 1);
+    form->LBCoreGui->setFocus();
+    pressKey(form->LBCoreGui, Qt::Key_Escape, "\x1b");
+    EXPECT_EQ(selectedTexts(form->LBCoreGui), QStringList{"10.0.0.2"});
+    EXPECT_EQ(form->LBCoreGui->ItemIndex(), 1);
+    EXPECT_EQ(form->State().ShownUser, "10.0.0.2");
+
+    // Save of the right-hand side refused by nothing: it goes to the user shown.
+    boxes.clear();
+    clickButton(form->BtnGuiSave);
+    EXPECT_EQ(boxes, std::vector<Box>{kGuiSaved});
+    EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.2", "resolved_rack_list"), "10.0.0.9");
+
+    // ">>" of a rack the user has already marks the racks changed.
+    clickButton(form->BtnCoreRackMove);
+    ASSERT_TRUE(form->State().FGuiChanged);
+    form->LBCoreGui->setFocus();
+    questions.clear();
+    pressKey(form->LBCoreGui, Qt::Key_Escape, "\x1b");
+    pressKey(form->LBCoreGui, Qt::Key_Delete, "\x7f");
+    EXPECT_EQ(rows(form->LBCoreGui), QStringList{"10.0.0.1"});
+    EXPECT_EQ(form->State().ShownUser, "");
+    EXPECT_EQ(questions, QStringList{kAskGui}) << "the shown user's racks go only after asking";
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(questions, QStringList({kAskGui, kAskCore}));
+    EXPECT_EQ(read(coreDir + "core_config.conf", "NETWORK_SETTINGS", "resolved_gui_list"),
+              "10.0.0.1");
+}
+
+// After Escape the close question's Yes saves the racks into the user shown.
+TEST_F(TFormMainTest, EscapeThenCloseSavesTheShownUser) {
+    writeCore("10.0.0.1, 10.0.0.2", "10.0.0.9");
+    startAndGrantFirstRack(1);
+    clickRow(form->LBCoreGui, 1);
+    form->LBCoreGui->setFocus();
+    pressKey(form->LBCoreGui, Qt::Key_Escape, "\x1b");
+    boxes.clear();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(questions, QStringList{kAskGui});
+    EXPECT_EQ(boxes, std::vector<Box>{kGuiSaved});
+    EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.2", "resolved_rack_list"), "10.0.0.9");
 }
 
 TEST_F(TFormMainTest, SavingTheGuiSideAfterDeletingUsersWarnsOfNoUser) {

@@ -147,8 +147,14 @@ TEST_F(KeyForm, WithoutDefaultAndCancelButtonsEnterAndEscapeKeepTheirOwnMeaning)
     EXPECT_EQ(beeps.Count(), 1) << "a numeric edit refuses Enter as a character";
     Focus(*list);
     list->SetItemIndex(1);
+    list->item(1)->setSelected(true);
     PressX11Key(window, Qt::Key_Escape);
-    EXPECT_EQ(list->ItemIndex(), -1) << "Escape deselects";
+    EXPECT_EQ(list->ItemIndex(), 1) << "a multi-select list keeps its highlighted rows and caret";
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    list->SetMultiSelect(false);
+    list->SetItemIndex(1);
+    PressX11Key(window, Qt::Key_Escape);
+    EXPECT_EQ(list->ItemIndex(), -1) << "a single-select list is deselected";
     EXPECT_EQ(okClicks + cancelClicks, 0);
 }
 
