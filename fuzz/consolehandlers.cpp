@@ -2,7 +2,8 @@
 //
 // Input, read as a sequence of commands; each starts with a control byte c:
 //   c & 0x80       the connection changed first (the partial message is dropped)
-//   c & 0x0F == 0  a raw chunk: one length byte, then that many bytes as they stand
+//   c & 0x0F == 0  a raw chunk: one length byte (two with c & 0x40, up to a whole chunk),
+//                  then that many bytes as they stand
 //   otherwise      one well-framed message: code picked by c, a word-count byte n, n words,
 //                  fed in two chunks cut at a position taken from the next byte
 
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (c & 0x80)
             processor.discardPartial();
         if ((c & 0x0F) == 0) {
-            const QByteArray chunk = in.bytes(in.byte());
+            const QByteArray chunk = in.rawChunk(c);
             fed += std::size_t(chunk.size());
             processor.processChunk(chunk);
             continue;

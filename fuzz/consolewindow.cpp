@@ -17,7 +17,8 @@
 //   otherwise server bytes, announced as the link thread announces a chunk:
 //     c & 0x80       a reconnect first (the link reported lost, the ring emptied)
 //     c & 0x10       the reconnect's notice comes after the ring was emptied, not before
-//     c & 0x0F == 0  a raw chunk: one length byte, then that many bytes as they stand
+//     c & 0x0F == 0  a raw chunk: one length byte (two with c & 0x40, up to a whole chunk),
+//                    then that many bytes as they stand
 //     otherwise      one well-framed message (fuzz/serverinput.h), cut into two chunks at a
 //                    position taken from the next byte
 //
@@ -507,7 +508,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (c & 0x80)
             reconnect(c & 0x10);
         if ((c & 0x0F) == 0) {
-            const QByteArray chunk = in.bytes(in.byte());
+            const QByteArray chunk = in.rawChunk(c);
             fed += std::size_t(chunk.size());
             feed(chunk);
         } else {

@@ -34,6 +34,15 @@ struct FuzzInput {
         return out;
     }
 
+    // A raw chunk as it stands: one length byte, or with c & 0x40 two (a chunk as long as the
+    // link thread reads), then that many bytes.
+    QByteArray rawChunk(uint8_t c) {
+        std::size_t n = byte();
+        if (c & 0x40)
+            n = std::min<std::size_t>(n << 8 | byte(), RX_CHUNK_BYTES);
+        return bytes(n);
+    }
+
     // One well-framed message: the code picked by the control byte c, a word-count byte n and
     // n words, small values most of the time so that counts, slots and lengths fit now and then.
     QByteArray framedMessage(uint8_t c) {
