@@ -11,24 +11,19 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdint>
 
 namespace {
 
 // Longest single sleep of the link thread, so a stop request is seen promptly.
 constexpr int PAUSE_STEP_MS = 20;
-// The socket's receive buffer in the kernel. Bounded, so that the input ahead of a pulse
-// answer (this buffer and what the server still holds) fits the room a pulse waits for.
+// The socket's receive buffer in the kernel.
 constexpr int SOCKET_RECEIVE_BYTES = 1 << 20;
-// A due pulse waits, and unanswered pulses are not judged, while fewer chunks than this are
-// free: the link thread would soon stop reading the socket, and an answer would wait behind
-// the input there. The GUI thread lagging is no sign of a lost server.
-constexpr int PULSE_ROOM_CHUNKS = RING_ENTRIES / 4;
-static_assert(std::int64_t(PULSE_ROOM_CHUNKS) * RX_CHUNK_BYTES > 4 * SOCKET_RECEIVE_BYTES);
-
-bool roomToRead() {
-    return RING_ENTRIES - inboundRing().waitingChunks() >= PULSE_ROOM_CHUNKS;
-}
+// Input that may lie ahead of a pulse's answer when the pulse is written: what this socket and
+// the kernel hold (Linux reserves twice the buffer size asked for), what the server's kernel
+// holds for it and what a busy server queues before it answers. An answer not read within this
+// much input after its pulse never came.
+constexpr qint64 ANSWER_HORIZON_BYTES = qint64(RING_ENTRIES / 4) * RX_CHUNK_BYTES;
+static_assert(ANSWER_HORIZON_BYTES > 2 * SOCKET_RECEIVE_BYTES + 4 * (1 << 20) + RX_CHUNK_BYTES);
 
 } // namespace
 
@@ -71,10 +66,10 @@ void TcpThread::run() {
                 emptyInboundRing();
             } else {
                 connectNow = false;
-                // A link shown as lost is shown up again once the server answers a pulse, so
-                // a server that accepts and then drops the console never hides the notice.
-                if (srv_link_shown.load() != -1 && to_srv_130.load() == 0 &&
-                    srv_pulse_answered.load() == 1)
+                // A link shown as lost is shown up again once the server answers a pulse on
+                // it, so a server that accepts and then drops the console never hides the
+                // notice. However busy the link, the next answer may come after the next pulse.
+                if (srv_link_shown.load() != -1 && srv_pulse_answered.load() == 1)
                     announceLink(-1);
             }
         } else if (srv_reconnect.load() == 1 || hadConnection) {
@@ -103,6 +98,7 @@ void TcpThread::emptyInboundRing() {
     inboundRing().discardAll();
     hadConnection = false;
     to_srv_130.store(0);
+    pulsesUnanswered = 0;
 }
 
 void TcpThread::announceLink(int shown) {
@@ -159,6 +155,9 @@ void TcpThread::connectToServer(QTcpSocket &socket) {
     srv_log_requested.store(-1);
     srv_pulse_answered.store(-1);
     pulseAnswers.restart();
+    bytesRead = 0;
+    inputDrained = false;
+    pulsesUnanswered = 0;
     socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, SOCKET_RECEIVE_BYTES);
     socket.readAll();
     pulseDue.store(false);
@@ -169,52 +168,78 @@ void TcpThread::connectToServer(QTcpSocket &socket) {
 }
 
 void TcpThread::checkPulses() {
-    if (to_srv_130.load() <= 2 || !roomToRead())
+    if (to_srv_130.load() < LOST_AFTER_PULSES || !answerOverdue())
         return;
     qDebug() << "Server cabel don't connecting...";
     if (srv_link_shown.load() != 1)
         announceLink(1);
     to_srv_130.store(1);
+    pulsesUnanswered = 0;
     srv_reconnect.store(1);
 }
 
+bool TcpThread::answerOverdue() const {
+    // Nothing waits to be read: every answer the server sent has been read. Otherwise the
+    // oldest pulse's answer may still wait behind the input, unless that much has been read
+    // since the pulse that it would have come.
+    if (inputDrained)
+        return true;
+    return pulsesUnanswered > 0 && bytesRead - pulseWrittenAt[0] >= ANSWER_HORIZON_BYTES;
+}
+
 void TcpThread::writeDuePulse(QTcpSocket &socket) {
-    // A due pulse stays due while the ring is short of room.
-    if (!pulseDue.load() || !roomToRead())
+    if (!pulseDue.load())
         return;
     pulseDue.store(false);
-    if (srv_reconnect.load() != -1)
+    // Enough pulses wait for their answers to judge the link: another would tell nothing more.
+    if (srv_reconnect.load() != -1 || to_srv_130.load() >= LOST_AFTER_PULSES)
         return;
     const QByteArray pulse = buildPulse();
     if (writeWhole(socket, pulse.constData(), pulse.size())) {
-        to_srv_130.fetch_add(1);
+        if (to_srv_130.fetch_add(1) + 1 > 0 && pulsesUnanswered < int(pulseWrittenAt.size()))
+            pulseWrittenAt[std::size_t(pulsesUnanswered++)] = bytesRead;
     } else {
         qDebug() << "RES=-1 from slot_SendPulseToSrv(): to_srv_130 = " << to_srv_130.load();
     }
     qDebug() << "from slot_SendPulseToSrv(): to_srv_130 = " << to_srv_130.load();
 }
 
+void TcpThread::countAnswers(int answers) {
+    countPulseAnswers(answers);
+    srv_pulse_answered.store(1);
+    // Answers come in the order of their pulses.
+    const int answered = pulsesUnanswered - std::max(to_srv_130.load(), 0);
+    if (answered <= 0)
+        return;
+    std::copy(pulseWrittenAt.begin() + answered, pulseWrittenAt.begin() + pulsesUnanswered,
+              pulseWrittenAt.begin());
+    pulsesUnanswered -= answered;
+}
+
 void TcpThread::receiveChunk(QTcpSocket &socket) {
     char *chunk = inboundRing().reserveChunk();
     if (!chunk) {
         // The GUI thread has not freed the next chunk yet: leave the data in the socket.
+        inputDrained = false;
         pause(intervals.readWaitMs);
         return;
     }
-    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(intervals.readWaitMs))
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(intervals.readWaitMs)) {
+        inputDrained = true;
         return;
+    }
+    inputDrained = false;
     const qint64 length = std::min<qint64>(socket.bytesAvailable(), RX_CHUNK_BYTES);
     if (length <= 0)
         return;
     const qint64 read = socket.read(chunk, length);
     if (read <= 0)
         return;
+    bytesRead += read;
     // Noted before the chunk is published, so the GUI thread that handles an answer finds it
     // counted.
-    if (const int answers = pulseAnswers.scan(QByteArrayView(chunk, read)); answers > 0) {
-        countPulseAnswers(answers);
-        srv_pulse_answered.store(1);
-    }
+    if (const int answers = pulseAnswers.scan(QByteArrayView(chunk, read)); answers > 0)
+        countAnswers(answers);
     inboundRing().publishChunk(int(read));
     if (inboundRing().announceChunk())
         emit sig_SrvMsgObrabot();

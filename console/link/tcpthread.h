@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -24,7 +25,8 @@ struct LinkIntervals {
 // connects and reconnects, sends the hello after each connect, fills the inbound ring and
 // sends queued messages. A pulse timer in the GUI thread marks a pulse due; the link thread
 // writes it and counts it in to_srv_130 once written, and counts each answer down as it reads
-// it, however much input waits for the GUI thread.
+// it, however much input waits for the GUI thread. Three unanswered pulses lose the link once
+// their answers can no longer wait in unread input, however much the server sends.
 class TcpThread : public QThread {
     Q_OBJECT
 
@@ -43,12 +45,17 @@ protected:
     void run() override;
 
 private:
+    // Unanswered pulses that lose the link.
+    static constexpr int LOST_AFTER_PULSES = 3;
+
     void emptyInboundRing();
     void announceLink(int shown);
     void connectionClosed();
     void connectToServer(QTcpSocket &socket);
     void checkPulses();
+    bool answerOverdue() const;
     void writeDuePulse(QTcpSocket &socket);
+    void countAnswers(int answers);
     void receiveChunk(QTcpSocket &socket);
     void sendOneMessage(QTcpSocket &socket);
     bool writeWhole(QTcpSocket &socket, const char *bytes, qint64 length);
@@ -61,6 +68,11 @@ private:
     std::atomic<Qt::HANDLE> socketThreadId = nullptr;
     // Link thread only.
     PulseAnswerScanner pulseAnswers;
+    qint64 bytesRead = 0;      // read on the current connection
+    bool inputDrained = false; // the last read found nothing waiting
+    // Where each unanswered pulse was written, as the input read before it; oldest first.
+    std::array<qint64, LOST_AFTER_PULSES> pulseWrittenAt{};
+    int pulsesUnanswered = 0;
     bool hadConnection = false;
     QElapsedTimer lastConnectAttempt;
 };

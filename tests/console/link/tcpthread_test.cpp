@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -223,6 +224,17 @@ protected:
         link->start();
     }
 
+    // A server that floods every connection and answers pulses from connection answerFrom on;
+    // the window thread takes the chunks at each signal when consumeAtSignal is set.
+    void startFloodingLink(int pulseMs, int answerFrom, bool consumeAtSignal) {
+        intervals.pulseMs = pulseMs;
+        server.answerPulsesFrom = answerFrom;
+        server.flooding = true;
+        consuming = consumeAtSignal;
+        keepBytes = false;
+        startLink();
+    }
+
     // The GUI thread's consumer: one chunk per call; at a signal it takes every chunk waiting.
     bool takeOne() {
         const InboundChunk chunk = inboundRing().takeInboundChunk();
@@ -313,12 +325,7 @@ TEST_F(TcpThreadTest, ThirdUnansweredPulseDropsTheLinkAndANewOneStartsWithHello)
 TEST_F(TcpThreadTest, FloodingServerThatAnswersEveryPulseIsNeverLost) {
     constexpr int ANSWERED_PULSES = 20;
     // Long enough for an answer to come through the sockets' buffers on a loaded machine.
-    intervals.pulseMs = 250;
-    server.answerPulsesFrom = 0;
-    server.flooding = true;
-    consuming = false;
-    keepBytes = false;
-    startLink();
+    startFloodingLink(250, 0, false);
     ASSERT_TRUE(waitUntil([&] { return inboundRing().waitingChunks() == RING_ENTRIES; }));
     const int pulsesAtFullRing = int(server.received(0).count(buildPulse()));
     consuming = true;
@@ -337,16 +344,65 @@ TEST_F(TcpThreadTest, FloodingServerThatAnswersEveryPulseIsNeverLost) {
 }
 
 TEST_F(TcpThreadTest, FloodingServerThatStopsAnsweringIsLostAtTheThirdPulse) {
-    intervals.pulseMs = 50;
-    server.answerPulsesFrom = 1;
-    server.flooding = true;
-    keepBytes = false;
-    startLink();
+    startFloodingLink(50, 1, true);
     ASSERT_TRUE(waitUntil([&] { return server.receivedAtLeast(1, 4) && announcements >= 1; }));
 
     const QByteArray pulse = buildPulse();
     EXPECT_EQ(server.received(0), buildHello() + pulse + pulse + pulse);
     EXPECT_EQ(log.count("Server cabel don't connecting..."), 1);
+}
+
+// The window thread lags behind a flood: it takes a chunk only while more than LAGGING_CHUNKS
+// wait, so the link thread reads no faster than the window takes, and every pulse (the test
+// makes them due) goes out while the ring is that full. A server that never answers is lost
+// all the same at its third unanswered pulse; when it comes back answering, the link shows up
+// at its first answer, long before the window catches up, and stays up.
+TEST_F(TcpThreadTest, FloodingServerIsJudgedByItsAnswersWhileTheWindowLagsBehind) {
+    constexpr int LAGGING_CHUNKS = RING_ENTRIES * 4 / 5;
+    const QByteArray pulse = buildPulse();
+    std::atomic<int> waitingAtLinkUp = -1;
+    startFloodingLink(3600 * 1000, 1, false);
+    QObject::connect(
+        link.get(), &TcpThread::sig_InfoMsgExec, link.get(),
+        [&] {
+            if (srv_link_shown == -1)
+                waitingAtLinkUp = inboundRing().waitingChunks();
+        },
+        Qt::DirectConnection);
+    const auto lagBehindUntil = [&](const std::function<bool()> &done) {
+        return waitUntil([&] {
+            if (inboundRing().waitingChunks() > LAGGING_CHUNKS)
+                takeOne();
+            return done();
+        });
+    };
+    ASSERT_TRUE(waitUntil([&] { return inboundRing().waitingChunks() > LAGGING_CHUNKS; }));
+
+    for (int i = 1; i <= 3; ++i) {
+        link->slot_SendPulseToSrv();
+        ASSERT_TRUE(lagBehindUntil([&] { return server.received(0).count(pulse) >= i; }));
+    }
+    ASSERT_TRUE(lagBehindUntil([&] { return server.receivedAtLeast(1, 4); }));
+    EXPECT_EQ(server.received(0), buildHello() + pulse + pulse + pulse);
+    EXPECT_EQ(log.count("Server cabel don't connecting..."), 1);
+    EXPECT_EQ(srv_link_shown, 1);
+
+    // Two chunks of the new connection taken: the second only once it lagged as far again.
+    const int takenBefore = chunksTaken;
+    ASSERT_TRUE(lagBehindUntil([&] { return chunksTaken >= takenBefore + 2; }));
+    link->slot_SendPulseToSrv();
+    ASSERT_TRUE(lagBehindUntil([&] { return waitingAtLinkUp != -1; }));
+    EXPECT_GE(waitingAtLinkUp, LAGGING_CHUNKS) << "shown up without waiting for the window";
+    for (int i = 0; i < 5; ++i) {
+        link->slot_SendPulseToSrv();
+        ASSERT_TRUE(lagBehindUntil([&] { return server.received(1).count(pulse) >= i + 2; }));
+        ASSERT_TRUE(lagBehindUntil([&] { return to_srv_130 == 0; }));
+    }
+    EXPECT_EQ(server.connections(), 2);
+    EXPECT_EQ(log.count("Server cabel don't connecting..."), 1);
+    EXPECT_EQ(srv_link_shown, -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announcements, 2) << "link down once, link up once";
 }
 
 TEST_F(TcpThreadTest, UnreachableServerIsAnnouncedDownOnceAndUpOnceItAnswersAPulse) {
