@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QSet>
+#include <QValidator>
 #include <QStringList>
 
 #include <algorithm>
@@ -95,10 +96,8 @@ SettingDlg::~SettingDlg() = default;
 void SettingDlg::ReadSettingFile() {
     QByteArray bytes;
     QFile file(settingFileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        for (int line = 0; line < SETTINGS_FILE_LINES && !file.atEnd(); ++line)
-            bytes += file.readLine();
-    }
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
     SettingsFile values = settingsFromGlobals();
     parseSettingsFile(bytes, values);
     settingsToGlobals(values);
@@ -124,9 +123,20 @@ void SettingDlg::SettingDlgInit() {
     if (windowFlags() != flags)
         setWindowFlags(flags);
 
+    // The address as the console uses it. A field its text gives no octet for (the file held
+    // "127.0.0.300" or "127.0.1") stays empty for the operator to fill: applying never sets an
+    // address nobody typed.
     QLineEdit *const octetFields[] = {ui.IPsrv1, ui.IPsrv2, ui.IPsrv3, ui.IPsrv4};
-    for (int i = 0; i < 4; ++i)
-        octetFields[i]->setText(QString::number(ip_srv[i]));
+    const QStringList octets =
+        ip_srv_text.isEmpty() ? octetsText(ip_srv).split('.') : ip_srv_text.split('.');
+    for (int i = 0; i < 4; ++i) {
+        // The last field takes what is left, so "1.2.3.4.5" fills no field with a part of it.
+        QString octet = i < 3 ? octets.value(i) : octets.mid(3).join('.');
+        int at = 0;
+        if (octetFields[i]->validator()->validate(octet, at) != QValidator::Acceptable)
+            octet.clear();
+        octetFields[i]->setText(octet);
+    }
     ui.PortSrvStr->setText(port_srv_text);
     ui.SetFileStr->setText(settingFileName);
 
@@ -143,9 +153,17 @@ void SettingDlg::SettingDlgInit() {
 }
 
 void SettingDlg::on_SetBtn_clicked() {
-    const QLineEdit *const octetFields[] = {ui.IPsrv1, ui.IPsrv2, ui.IPsrv3, ui.IPsrv4};
+    QLineEdit *const octetFields[] = {ui.IPsrv1, ui.IPsrv2, ui.IPsrv3, ui.IPsrv4};
+    // An empty octet is no address: the operator completes it before anything is applied.
+    for (QLineEdit *field : octetFields) {
+        if (!field->hasAcceptableInput()) {
+            field->setFocus();
+            field->selectAll();
+            return;
+        }
+    }
     for (int i = 0; i < 4; ++i)
-        ip_srv[i] = static_cast<std::uint8_t>(octetFields[i]->text().toInt() & 0xFF);
+        ip_srv[i] = static_cast<std::uint8_t>(octetFields[i]->text().toInt());
     port_srv_text = ui.PortSrvStr->text();
     const QString oldText = ip_srv_text;
     const int oldPort = port_srv;

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -59,6 +61,12 @@ void SettingDlgUi::setupUi(QDialog *dialog) {
     IPsrv4 = makeEdit(dialog, "IPsrv4", QRect(290, 60, 51, 27), OCTET_MAX_LENGTH);
     IPsrv = makeEdit(dialog, "IPsrv", QRect(20, 60, 81, 27), 0);
     IPsrv3 = makeEdit(dialog, "IPsrv3", QRect(230, 60, 51, 27), OCTET_MAX_LENGTH);
+    // An octet takes 0 to 255 only: a keystroke or paste that would leave another number is
+    // refused, so no address nobody typed is ever stored.
+    auto *octet = new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[01]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5]")), dialog);
+    for (QLineEdit *field : {IPsrv1, IPsrv2, IPsrv3, IPsrv4})
+        field->setValidator(octet);
     PortSrv = makeEdit(dialog, "PortSrv", QRect(20, 100, 81, 27), 0);
     PortSrvStr = makeEdit(dialog, "PortSrvStr", QRect(110, 100, 111, 27), PORT_MAX_LENGTH);
     DeviceIPlist = new QListWidget(dialog);

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 constexpr int ADDRESS_COLUMN = 15; // IP_SRV, PORT_SRV, SET_FILE and LAST_TIME
@@ -33,6 +36,18 @@ QByteArrayView searchKey(const char *writtenKey) {
 // The bytes of a line from column on (a value starting before its column loses its head).
 QByteArrayView valueAt(QByteArrayView line, qsizetype column) {
     return column < line.size() ? line.sliced(column) : QByteArrayView();
+}
+
+// The next line of the file and what follows it. LF, CRLF, a lone CR and NUL all end a line,
+// so a file from another system never reads as one long line whose values hold the rest.
+std::pair<QByteArrayView, QByteArrayView> nextLine(QByteArrayView bytes) {
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r' && bytes[end] != '\0')
+        ++end;
+    qsizetype next = end + 1;
+    if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
+        ++next;
+    return {bytes.first(end), valueAt(bytes, next)};
 }
 
 QByteArrayView upTo(QByteArrayView text, char stop) {
@@ -89,10 +104,8 @@ void parseSettingsFile(QByteArrayView bytes, SettingsFile &values) {
     QByteArrayView timeText;
     QByteArrayView rest = bytes;
     for (int lineIndex = 0; lineIndex < SETTINGS_FILE_LINES && !rest.isEmpty(); ++lineIndex) {
-        QByteArrayView line = upTo(rest, '\n');
-        rest = valueAt(rest, line.size() + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
+        QByteArrayView line;
+        std::tie(line, rest) = nextLine(rest);
 
         if (line.contains(QByteArrayView("IP_SRV:")))
             readAddress(line, values);

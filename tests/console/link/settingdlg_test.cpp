@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,11 +60,37 @@ std::vector<QString> textsOf(const RackAddressTable &table) {
     return texts;
 }
 
+// One key pressed and released on the widget, with its text as X11 delivers it.
+void pressKey(QWidget &widget, int key, const QString &text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&widget, &release);
+}
+
+// Empties the field with Backspace ("\x08") from its end, then types text key by key.
+void retype(QLineEdit &field, const QString &text) {
+    field.setFocus();
+    pressKey(field, Qt::Key_End, QString());
+    while (!field.text().isEmpty())
+        pressKey(field, Qt::Key_Backspace, QStringLiteral("\x08"));
+    for (const QChar c : text)
+        pressKey(field, c.toUpper().unicode(), QString(c));
+}
+
 std::vector<QString> racksFrom(int first, int count) {
     std::vector<QString> texts;
     for (int i = 0; i < count; ++i)
         texts.push_back(QStringLiteral("127.0.2.%1").arg(first + i));
     return texts;
+}
+
+bool waitUntilActive(QWidget &window) {
+    window.activateWindow();
+    const QDeadlineTimer deadline(5000);
+    while (!window.isActiveWindow() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return window.isActiveWindow();
 }
 
 class SettingDlgTest : public ::testing::Test {
@@ -182,6 +210,7 @@ TEST_F(SettingDlgTest, FormHasItsWidgetsInCreationOrder) {
 
 TEST_F(SettingDlgTest, InitFillsFieldsAndChecksSelectedRacks) {
     ip_srv = {127, 0, 3, 44};
+    ip_srv_text = "127.0.3.44";
     port_srv_text = "4100";
     dlg->SettingDlgInit();
     EXPECT_EQ(widget<QLineEdit>("IPsrv1")->text(), "127");
@@ -238,7 +267,7 @@ TEST_F(SettingDlgTest, SameServerWithNothingCheckedQueuesAnEmptySelection) {
 
 TEST_F(SettingDlgTest, NewServerEmptiesTheTablesAndReconnects) {
     openAndSet();
-    setText("IPsrv2", "300"); // low 8 bits: 44
+    setText("IPsrv2", "44");
     setText("IPsrv4", "7");
     clickSet();
 
@@ -255,6 +284,43 @@ TEST_F(SettingDlgTest, NewServerEmptiesTheTablesAndReconnects) {
     EXPECT_EQ(rackList()->count(), 0);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_TRUE(readFile(path).contains("IP_SRV:        127.44.0.7\n"));
+}
+
+// The operator types into the octet fields: a key that would make a number above 255 (or no
+// number) is refused, and Set applies nothing while a field holds no octet.
+TEST_F(SettingDlgTest, OctetFieldsTakeZeroTo255OnlyAsTyped) {
+    openAndSet();
+    ASSERT_TRUE(waitUntilActive(*dlg));
+    const struct {
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {"300", "30"}, {"256", "25"}, {"255", "255"}, {"010", "010"},
+        {"1a2", "12"}, {"-5", "5"},   {"2 5", "25"},  {"1234", "123"},
+    };
+    QLineEdit &octet2 = *widget<QLineEdit>("IPsrv2");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        retype(octet2, QString::fromLatin1(c.typed));
+        EXPECT_EQ(octet2.text(), c.shown);
+    }
+
+    retype(octet2, "300");
+    retype(*widget<QLineEdit>("IPsrv4"), "");
+    clickSet();
+    EXPECT_TRUE(dlg->isVisible()) << "an empty octet is no address";
+    EXPECT_TRUE(widget<QLineEdit>("IPsrv4")->hasFocus());
+    EXPECT_EQ(ip_srv_text, "127.0.0.1");
+    EXPECT_EQ(srv_reconnect, -1);
+    EXPECT_FALSE(QFile::exists(path));
+
+    retype(*widget<QLineEdit>("IPsrv4"), "9");
+    clickSet();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(ip_srv_text, "127.30.0.9");
+    EXPECT_EQ(ip_srv, (std::array<std::uint8_t, 4>{127, 30, 0, 9}));
+    EXPECT_EQ(srv_reconnect, 1);
+    EXPECT_TRUE(readFile(path).contains("IP_SRV:        127.30.0.9\n"));
 }
 
 TEST_F(SettingDlgTest, NewPortAloneReconnectsAsANewAddressDoes) {
@@ -355,21 +421,39 @@ TEST_F(SettingDlgTest, SelectionThatFindsTheOutboundRingFullIsRefusedWithANotice
     EXPECT_FALSE(dlg->isVisible());
 }
 
-TEST_F(SettingDlgTest, AddressThatIsNoneIsKeptAsReadAndWrittenBackAsRead) {
-    writeFile(path, "IP_SRV:        127.0.0.300\nPORT_SRV:      4200\n");
-    dlg->ReadSettingFile();
-    EXPECT_EQ(ip_srv_text, "127.0.0.300") << "the link gets a failed connect, not 127.0.0.44";
-    EXPECT_EQ(ip_srv, (std::array<std::uint8_t, 4>{127, 0, 0, 44}));
-    dlg->WriteSettingFile(); // as at exit
-    EXPECT_TRUE(readFile(path).contains("IP_SRV:        127.0.0.300\n"));
+TEST_F(SettingDlgTest, AddressThatIsNoneIsKeptAsReadAndNeverAppliedAsAnother) {
+    const struct {
+        const char *read;
+        const char *fields[4];
+    } cases[] = {
+        {"127.0.0.300", {"127", "0", "0", ""}}, {"127.0.1", {"127", "0", "1", ""}},
+        {"127.0.0.1.5", {"127", "0", "0", ""}}, {"127.000.010.2", {"127", "000", "010", "2"}},
+        {"x.0.0.1000", {"", "0", "0", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        writeFile(path, "IP_SRV:        " + QByteArray(c.read) + "\nPORT_SRV:      4200\n");
+        dlg->ReadSettingFile();
+        EXPECT_EQ(ip_srv_text, c.read) << "the link gets a failed connect, not another address";
+        dlg->WriteSettingFile(); // as at exit
+        EXPECT_TRUE(readFile(path).contains("IP_SRV:        " + QByteArray(c.read) + "\n"));
 
-    // The dialog shows the low 8 bits; applying them sets that address, file included.
-    openAndSet();
-    EXPECT_EQ(widget<QLineEdit>("IPsrv4")->text(), "44");
-    clickSet();
-    EXPECT_EQ(ip_srv_text, "127.0.0.44");
-    EXPECT_EQ(srv_reconnect, 1);
-    EXPECT_TRUE(readFile(path).contains("IP_SRV:        127.0.0.44\n"));
+        openAndSet();
+        const char *const names[] = {"IPsrv1", "IPsrv2", "IPsrv3", "IPsrv4"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(widget<QLineEdit>(names[i])->text(), c.fields[i]) << names[i];
+        srv_reconnect = -1;
+        clickSet();
+        if (QStringLiteral("127.000.010.2") == c.read) {
+            EXPECT_EQ(ip_srv_text, "127.0.10.2");
+            EXPECT_EQ(srv_reconnect, 1);
+        } else {
+            EXPECT_TRUE(dlg->isVisible()) << "nothing applied until the operator fills the field";
+            EXPECT_EQ(ip_srv_text, c.read);
+            EXPECT_EQ(srv_reconnect, -1);
+            dlg->close();
+        }
+    }
 }
 
 TEST_F(SettingDlgTest, CancelClosesWithoutApplying) {
@@ -439,6 +523,33 @@ TEST_F(SettingDlgTest, ReadSetsTheGlobalsAndAMissingFileKeepsThem) {
     EXPECT_EQ(port_srv, 4200);
     EXPECT_EQ(logSlots, "101");
     EXPECT_FALSE(lastTime.isValid());
+}
+
+// A file from another system, read at start and written at exit: the same settings, in LF
+// lines, and never larger than the file was.
+TEST_F(SettingDlgTest, FileWithOtherLineEndsKeepsItsSizeThroughARun) {
+    logDateTime = "01/12/2025 00:00:00;02/01/2026 03:04:05;";
+    logSlots = "10000000000000001";
+    dlg->WriteSettingFile();
+    const QByteArray written = readFile(path);
+    for (const QByteArray &eol : {QByteArray("\r"), QByteArray(1, '\0'), QByteArray("\r\n")}) {
+        SCOPED_TRACE(eol.toHex().toStdString());
+        QByteArray other = written;
+        other.replace('\n', eol);
+        for (int run = 0; run < 3; ++run) {
+            writeFile(path, other);
+            logDateTime.clear();
+            logSlots.clear();
+            dlg->ReadSettingFile();
+            EXPECT_EQ(logDateTime, "01/12/2025 00:00:00;02/01/2026 03:04:05;");
+            EXPECT_EQ(logSlots, "10000000000000001");
+            EXPECT_EQ(ip_srv_text, "127.0.0.1");
+            EXPECT_EQ(port_srv, 4000);
+            dlg->WriteSettingFile();
+            EXPECT_EQ(readFile(path), written);
+            other = readFile(path);
+        }
+    }
 }
 
 TEST_F(SettingDlgTest, WrittenSettingsReadBack) {

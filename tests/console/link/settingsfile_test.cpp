@@ -124,13 +124,16 @@ TEST(SettingsFileRead, WrittenFileReadsBackTheSame) {
     expectSameValues(back, values);
 }
 
-TEST(SettingsFileRead, CrLfReadsLikeLf) {
+TEST(SettingsFileRead, EveryLineEndReadsLikeLf) {
     const SettingsFile values = sampleValues();
-    QByteArray crlf = formatSettingsFile(values);
-    crlf.replace("\n", "\r\n");
-    SettingsFile back;
-    parseSettingsFile(crlf, back);
-    expectSameValues(back, values);
+    for (const QByteArray &eol : {QByteArray("\r\n"), QByteArray("\r"), QByteArray(1, '\0')}) {
+        SCOPED_TRACE(eol.toHex().toStdString());
+        QByteArray bytes = formatSettingsFile(values);
+        bytes.replace('\n', eol);
+        SettingsFile back;
+        parseSettingsFile(bytes, back);
+        expectSameValues(back, values);
+    }
 }
 
 struct ReadCase {
