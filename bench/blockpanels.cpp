@@ -88,7 +88,7 @@ std::unique_ptr<ConsoleTables> snapshotTables() {
     const NetworkSnapshot snapshot = makeNetworkSnapshot(lines);
     auto tables = ConsoleTables::create();
     NullConsoleViews views;
-    SrvMsgProcessor processor(*tables, views, QStringLiteral("/nonexistent"));
+    SrvMsgProcessor processor(*tables, views.views(), QStringLiteral("/nonexistent"));
     for (const QByteArray &chunk : snapshot.chunks)
         processor.processChunk(chunk);
     return tables;

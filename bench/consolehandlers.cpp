@@ -28,7 +28,7 @@ void BM_NetworkSnapshot(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto tables = ConsoleTables::create();
-        SrvMsgProcessor processor(*tables, views, QStringLiteral("/nonexistent"));
+        SrvMsgProcessor processor(*tables, views.views(), QStringLiteral("/nonexistent"));
         state.ResumeTiming();
         for (const QByteArray &chunk : snapshot.chunks)
             processor.processChunk(chunk);

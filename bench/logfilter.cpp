@@ -146,18 +146,6 @@ void BM_AddLogRows(benchmark::State &state) {
 }
 BENCHMARK(BM_AddLogRows)->Arg(0)->Arg(1)->ArgName("filter")->Unit(benchmark::kMillisecond);
 
-// The log dialog as the message handlers see it.
-class LogViews : public NullConsoleViews {
-public:
-    explicit LogViews(LogDialog &dialog)
-        : dialog(dialog) {}
-    void clearLogTable() override { dialog.clearLogTable(); }
-    void addLogRow() override { dialog.addLogRow(); }
-
-private:
-    LogDialog &dialog;
-};
-
 // The bytes of 10,000 log records from the server, cut into inbound chunks.
 QList<QByteArray> logRecordChunks() {
     QByteArray stream;
@@ -188,7 +176,15 @@ void BM_ReceiveLogRecords(benchmark::State &state) {
     FullLog log;
     if (state.range(0) == 1)
         log.button("filterOnBtn")->click();
-    LogViews views(*log.dialog);
+    // The log dialog is the handlers' log; they show nothing else.
+    NullConsoleViews none;
+    const ConsoleViews views{.grid = none,
+                             .tree = none,
+                             .panes = none,
+                             .blockPanels = none,
+                             .alarmCells = none,
+                             .log = *log.dialog,
+                             .settings = none};
     SrvMsgProcessor processor(*log.tables, views, QString());
     const QList<QByteArray> chunks = logRecordChunks();
     for (auto _ : state) {

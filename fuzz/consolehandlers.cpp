@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const auto tables = ConsoleTables::create();
     ConsoleTables &t = *tables;
     restoreLinkState();
-    SrvMsgProcessor processor(t, views, QStringLiteral("/nonexistent"));
+    SrvMsgProcessor processor(t, views.views(), QStringLiteral("/nonexistent"));
 
     FuzzInput in{data, size};
     std::size_t fed = 0;

@@ -34,6 +34,7 @@
 #include "console/link/settingsfile.h"
 #include "console/link/srvmsgprocessor.h"
 #include "console/windows/blockdlg.h"
+#include "console/windows/blockpanels.h"
 #include "console/windows/linknotice.h"
 #include "console/windows/logdialog.h"
 #include "console/windows/logfilter.h"
@@ -384,7 +385,7 @@ void checkPanes() {
         // A pane shows a block of a rack the tables hold, in a slot the rack has.
         require(rack >= 1 && rack <= t.rackCount && slot >= 1 && slot <= SLOTS_PER_RACK);
         require(!t.rack[rack - 1].ipText.isEmpty());
-        const BlockDlg *panel = window().blockDlg(rack - 1, slot - 1);
+        const BlockDlg *panel = &window().blockPanels().blockDlg(rack - 1, slot - 1);
         require(panel->parentWidget() == panes.panePage(p, MonitorPanes::MainPage));
         require(panes.paneAlarmTable(p)->rowCount() <= ALARMS_PER_SLOT);
         for (const QLineEdit *strip : strips)
@@ -451,7 +452,7 @@ void restoreWindow(std::size_t bytesFed) {
         }
     }
     for (const int block : c.shownBlocks) {
-        BlockDlg *panel = w.blockDlg(block / SLOTS_PER_RACK, block % SLOTS_PER_RACK);
+        BlockDlg *panel = &w.blockPanels().blockDlg(block / SLOTS_PER_RACK, block % SLOTS_PER_RACK);
         panel->built = -1;
         panel->viewAttached = -1;
         panel->state = -1;

@@ -50,21 +50,21 @@ bool slotStillAlarmed(const SlotAlarms &alarms) {
 }
 
 // The slot shows no alarm any more: pane headers and slot button in the normal colour.
-void clearSlotAlarm(ConsoleTables &t, ConsoleViews &views, int k, int slot) {
-    forEachPaneOnRack(t, k, [&](int pane) { views.setPaneHeaderAlarm(pane, false); });
-    views.setSlotButtonAlarm(k, slot, false);
-    views.setTreeItemIcon(k);
+void clearSlotAlarm(ConsoleTables &t, GridView &grid, TreeView &tree, int k, int slot) {
+    forEachPaneOnRack(t, k, [&](int pane) { grid.setPaneHeaderAlarm(pane, false); });
+    grid.setSlotButtonAlarm(k, slot, false);
+    tree.setTreeItemIcon(k);
 }
 
-void setAlarmLeds(ConsoleTables &t, ConsoleViews &views, int k, int slot, int alarm,
-                  LedColour colour) {
-    forEachPaneOnRack(t, k, [&](int pane) { views.setPaneAlarmLed(pane, alarm, colour); });
-    views.setSlotAlarmLed(k, slot, alarm, colour);
+void setAlarmLeds(ConsoleTables &t, GridView &grid, int k, int slot, int alarm, LedColour colour) {
+    forEachPaneOnRack(t, k, [&](int pane) { grid.setPaneAlarmLed(pane, alarm, colour); });
+    grid.setSlotAlarmLed(k, slot, alarm, colour);
 }
 
 } // namespace
 
-void handleRegisterValues(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
+void handleRegisterValues(ConsoleTables &t, BlockPanelView &blockPanels, PaneView &panes,
+                          SrvWords msg) {
     const auto decoded = decodeRegisterValues(msg);
     if (!decoded) {
         qDebug() << "kod=30: message shorter than its value count dropped";
@@ -92,15 +92,17 @@ void handleRegisterValues(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
     block.ip = lowByteOctets(decoded->address);
     block.slot = uint8_t(s);
     block.valuesState = 1;
-    views.enableBlockContent(r, s);
+    blockPanels.enableBlockContent(r, s);
+    panes.blockValuesArrived(r, s);
     block.valueCount = count;
     for (int i = 0; i < count; ++i)
         block.values[i] = signExtend14(decoded->values[i]);
-    if (views.isBlockPageVisible(r, s))
-        views.fillBlockPage(r, s);
+    if (blockPanels.isBlockPageVisible(r, s))
+        blockPanels.fillBlockPage(r, s);
 }
 
-void handleAlarmSettings(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
+void handleAlarmSettings(ConsoleTables &t, AlarmCellView &alarmCells, GridView &grid,
+                         TreeView &tree, SrvWords msg) {
     qDebug() << "kod=80 !!!!";
     const auto records = decodeAlarmSettings(msg);
     if (!records) {
@@ -142,19 +144,19 @@ void handleAlarmSettings(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
             entry.alarm_set = uint8_t(record.alarmSet);
             entry.snmp = uint8_t(record.snmp);
             if (alarms[0].widgetsLoaded == 1)
-                views.loadAlarmWidgets(k + 1, slot + 1, alarm);
+                alarmCells.loadAlarmWidgets(k + 1, slot + 1, alarm);
             qDebug() << "alarm_table[k][n_srv[7+i]][n_srv[15+i]].alarm_set = " << entry.alarm_set;
             if (entry.alarm_set != 0)
                 return;
             entry.state = -1;
-            setAlarmLeds(t, views, k, slot, alarm, LedColour::Gray);
+            setAlarmLeds(t, grid, k, slot, alarm, LedColour::Gray);
             if (!slotStillAlarmed(alarms))
-                clearSlotAlarm(t, views, k, slot);
+                clearSlotAlarm(t, grid, tree, k, slot);
         });
     }
 }
 
-void handleAlarmEvent(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
+void handleAlarmEvent(ConsoleTables &t, GridView &grid, TreeView &tree, SrvWords msg) {
     const auto event = decodeAlarmEvent(msg);
     if (!event) {
         qDebug().nospace() << "kod=" << msg[1] << ": message shorter than 17 words dropped";
@@ -182,21 +184,21 @@ void handleAlarmEvent(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
         entry.reg = event->reg;
         if (event->raised) {
             entry.state = 1;
-            setAlarmLeds(t, views, k, slot, alarm, LedColour::Red);
-            forEachPaneOnRack(t, k, [&](int pane) { views.setPaneHeaderAlarm(pane, true); });
-            views.setSlotButtonAlarm(k, slot, true);
-            views.setTreeItemIcon(k);
-            views.setRackTreeIconRed(k);
+            setAlarmLeds(t, grid, k, slot, alarm, LedColour::Red);
+            forEachPaneOnRack(t, k, [&](int pane) { grid.setPaneHeaderAlarm(pane, true); });
+            grid.setSlotButtonAlarm(k, slot, true);
+            tree.setTreeItemIcon(k);
+            tree.setRackTreeIconRed(k);
             continue;
         }
         entry.state = -1;
         const bool ignored =
             entry.alarm_set == 0 ||
             (entry.reg == 0 && entry.name == QLatin1String("INPUT") && entry.viewState1 == 2);
-        setAlarmLeds(t, views, k, slot, alarm, ignored ? LedColour::Gray : LedColour::Green);
+        setAlarmLeds(t, grid, k, slot, alarm, ignored ? LedColour::Gray : LedColour::Green);
         if (slotStillAlarmed(alarms))
             return;
-        clearSlotAlarm(t, views, k, slot);
+        clearSlotAlarm(t, grid, tree, k, slot);
     }
 }
 

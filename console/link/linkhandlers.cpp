@@ -44,7 +44,7 @@ bool listHolds(const RackAddressTable &table, const QString &text) {
 
 } // namespace
 
-void handleAlarmReset(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
+void handleAlarmReset(ConsoleTables &t, GridView &grid, LogView &log, SrvWords msg) {
     qDebug() << "kod=110 !!!!";
     if (!fillAddressTable(ip_all, decodeAlarmReset(msg), msgAlarmReset))
         return;
@@ -57,17 +57,17 @@ void handleAlarmReset(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
                 t.resetAlarmEntry(r, s, a);
         }
     }
-    views.resetAlarmIndicators();
+    grid.resetAlarmIndicators();
 
     for (int r = 0; r < MAX_RACK_NUMBER; ++r) {
         if (t.rack[r].absent != 1)
-            hideRack(t, views, r);
+            hideRack(t, grid, r);
     }
     ip_all_old = ip_all;
-    views.LogDlgInit();
+    log.LogDlgInit();
 }
 
-void handleRackSelection(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
+void handleRackSelection(ConsoleTables &t, GridView &grid, SettingsView &settings, SrvWords msg) {
     qDebug() << "kod=120 !!!!";
     if (!fillAddressTable(ip_sel, decodeRackSelection(msg), msgRackSelection))
         return;
@@ -75,19 +75,19 @@ void handleRackSelection(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
         const QString &text = t.rack[r].ipText;
         if (t.rack[r].absent != 1 && !text.isEmpty() && listHolds(ip_sel_old, text) &&
             !listHolds(ip_sel, text))
-            hideRack(t, views, r);
+            hideRack(t, grid, r);
     }
     ip_sel_old = ip_sel;
-    views.SettingDlgInit();
+    settings.SettingDlgInit();
 }
 
-void handlePulseAnswer(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
+void handlePulseAnswer(ConsoleTables &t, LogView &log, SrvWords msg) {
     // The link thread counted the answer when it arrived. The log is requested once the link
     // thread has seen an answer on the current connection, so an answer left over from an old
     // connection requests nothing.
     if (!decodePulseAnswer(msg) || srv_log_requested != -1 || srv_pulse_answered != 1)
         return;
-    views.clearLogTable();
+    log.clearLogTable();
     t.logRecIndex = 0;
     const QByteArray request =
         buildLogRequest(logFrom, logRequestEnd(QDateTime::currentDateTime()));
@@ -95,7 +95,7 @@ void handlePulseAnswer(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
         srv_log_requested = 1;
 }
 
-void handleLogRecord(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
+void handleLogRecord(ConsoleTables &t, LogView &log, SrvWords msg) {
     qDebug() << "kod = 140!";
     const auto wire = decodeLogRecord(msg);
     if (!wire) {
@@ -126,6 +126,6 @@ void handleLogRecord(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
     record.moduleNameLength = wire->moduleNameLength;
     record.moduleName = cutRecordText(wire->moduleName);
     record.shown = -1;
-    views.addLogRow();
+    log.addLogRow();
     ++t.logRecIndex;
 }

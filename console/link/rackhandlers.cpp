@@ -13,7 +13,7 @@
 namespace {
 
 // A rack seen for the first time takes the next free index; false when the table is full.
-bool addRack(ConsoleTables &t, ConsoleViews &views, const WireAddress &address,
+bool addRack(ConsoleTables &t, GridView &grid, const WireAddress &address,
              const char *fullMessage) {
     if (t.rackCount >= MAX_RACK_NUMBER) {
         qDebug() << fullMessage;
@@ -27,7 +27,7 @@ bool addRack(ConsoleTables &t, ConsoleViews &views, const WireAddress &address,
     record.ip = lowByteOctets(address);
     record.number = index;
     record.absent = 0;
-    views.addRackRows(index);
+    grid.addRackRows(index, record.ipText);
     t.rackPanelHeight += RACK_ROWS_SHOWN_HEIGHT;
     t.rackPanelStale = true;
     return true;
@@ -88,9 +88,9 @@ void handleRackNames(ConsoleTables &t, SrvWords msg) {
     }
 }
 
-void hideRack(ConsoleTables &t, ConsoleViews &views, int rack) {
+void hideRack(ConsoleTables &t, GridView &grid, int rack) {
     t.rack[rack].absent = 1;
-    views.setRackRowsVisible(rack, false);
+    grid.setRackRowsVisible(rack, false);
     if (t.visibleRackCount > 0 && --t.visibleRackCount == 0)
         t.currnrack = -1;
     t.rackPanelHeight -= RACK_ROWS_HIDDEN_HEIGHT;
@@ -98,29 +98,29 @@ void hideRack(ConsoleTables &t, ConsoleViews &views, int rack) {
     t.treeStale = true;
 }
 
-void refreshStaleViews(ConsoleTables &t, ConsoleViews &views) {
+void refreshStaleViews(ConsoleTables &t, GridView &grid, TreeView &tree) {
     if (t.rackPanelStale) {
         t.rackPanelStale = false;
-        views.resizeRackPanel(t.rackPanelHeight);
+        grid.resizeRackPanel(t.rackPanelHeight);
     }
     if (t.treeStale) {
         t.treeStale = false;
-        views.buildNetworkTree();
+        tree.buildNetworkTree();
     }
 }
 
-void hideRacksAfterRingsReset(ConsoleTables &t, ConsoleViews &views) {
+void hideRacksAfterRingsReset(ConsoleTables &t, GridView &grid, TreeView &tree) {
     int reset = 1;
     if (!srv_rings_reset.compare_exchange_strong(reset, -1))
         return;
     for (int r = 0; r < MAX_RACK_NUMBER; ++r) {
         if (t.rack[r].absent != 1)
-            hideRack(t, views, r);
+            hideRack(t, grid, r);
     }
-    refreshStaleViews(t, views);
+    refreshStaleViews(t, grid, tree);
 }
 
-void handleRackStructure(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
+void handleRackStructure(ConsoleTables &t, GridView &grid, PaneView &panes, SrvWords msg) {
     const auto decoded = decodeRackStructure(msg);
     if (!decoded) {
         qDebug() << "kod=20: malformed rack structure dropped";
@@ -134,7 +134,7 @@ void handleRackStructure(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
     };
 
     if (t.currRackKnown == -1) {
-        if (!addRack(t, views, decoded->address, "kod=20: Error: currnrack > MAX_RACK_NUMBER"))
+        if (!addRack(t, grid, decoded->address, "kod=20: Error: currnrack > MAX_RACK_NUMBER"))
             return;
         RackRecord &record = t.rack[t.currnrack];
         fill(record);
@@ -153,29 +153,29 @@ void handleRackStructure(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
             for (int pane = 1; pane <= 2; ++pane) {
                 if (!paneShows(t, pane, r, s))
                     continue;
-                views.resetBlockSelection(pane, r + 1, s + 1);
+                panes.resetBlockSelection(pane, r + 1, s + 1);
                 clearPaneSelection(t, pane);
-                views.closePane(pane);
+                panes.closePane(pane);
             }
         }
         if (id != 0) {
-            views.enableSlotButton(r, s);
+            grid.enableSlotButton(r, s);
             continue;
         }
         t.block(r, s).valueCount = 0;
         t.block(r, s).entryCount = 0;
-        views.emptySlotButton(r, s);
+        grid.emptySlotButton(r, s);
         for (int a = 0; a < ALARMS_PER_SLOT; ++a)
-            views.hideSlotAlarm(r, s, a);
+            grid.hideSlotAlarm(r, s, a);
         t.alarm_table[r][s][0].alarmCount = 0;
     }
 
     if (decoded->tableWords == 0 && t.currRackKnown == 1) {
         for (int pane = 1; pane <= 2; ++pane) {
             if (paneShowsRack(t, pane, r))
-                views.closePane(pane);
+                panes.closePane(pane);
         }
-        hideRack(t, views, r);
+        hideRack(t, grid, r);
         if (t.visibleRackCount == 0)
             t.currRackKnown = -1;
     }
@@ -185,7 +185,7 @@ void handleRackStructure(ConsoleTables &t, ConsoleViews &views, SrvWords msg) {
 namespace {
 
 // Copies the alarm definitions of the slot's module type from the alarm-init files.
-void defineSlotAlarms(ConsoleTables &t, ConsoleViews &views, int r, int s) {
+void defineSlotAlarms(ConsoleTables &t, GridView &grid, int r, int s) {
     const uint32_t id = t.rack[r].nRackStructureTable[s];
     const AlarmInitRow *row = nullptr;
     for (int i = 0; i < t.num_init_file_all && !row; ++i) {
@@ -223,14 +223,14 @@ void defineSlotAlarms(ConsoleTables &t, ConsoleViews &views, int r, int s) {
             entry.lower = definition.lower;
             entry.decimals = 0;
         }
-        views.showSlotAlarm(r, s, k, definition.name);
+        grid.showSlotAlarm(r, s, k, definition.name);
     }
 }
 
 } // namespace
 
-void handleBlockDescription(ConsoleTables &t, ConsoleViews &views, SrvWords msg,
-                            ModuleIconFiles &iconFiles) {
+void handleBlockDescription(ConsoleTables &t, GridView &grid, BlockPanelView &blockPanels,
+                            SrvWords msg, ModuleIconFiles &iconFiles) {
     const auto decoded = decodeBlockDescription(msg);
     qDebug() << "case 40:";
     qDebug() << "kod=40 rack = " << t.currnrack << " slot = " << (decoded ? decoded->slot : -1)
@@ -253,7 +253,7 @@ void handleBlockDescription(ConsoleTables &t, ConsoleViews &views, SrvWords msg,
 
     const bool currRackNew = t.currRackKnown == -1;
     if (currRackNew &&
-        !addRack(t, views, decoded->address, "kod=40: Error: currnrack > MAX_RACK_NUMBER"))
+        !addRack(t, grid, decoded->address, "kod=40: Error: currnrack > MAX_RACK_NUMBER"))
         return;
     const int r = t.currnrack;
 
@@ -285,17 +285,17 @@ void handleBlockDescription(ConsoleTables &t, ConsoleViews &views, SrvWords msg,
         block.captions[block.entryCount - 1] += notDefined;
     }
     block.valueCount = 0;
-    views.invalidateBlockPanel(r, s);
+    blockPanels.invalidateBlockPanel(r, s);
 
     const QString &iconPath = iconFiles.fileOf(block.name);
     if (!iconPath.isEmpty())
-        views.setSlotModule(r, s, iconPath, QString());
+        grid.setSlotModule(r, s, iconPath, QString());
     else
-        views.setSlotModule(r, s, QString(), block.name);
+        grid.setSlotModule(r, s, QString(), block.name);
 
     SlotAlarms &alarms = t.alarm_table[r][s];
     for (int a = 0; a < ALARMS_PER_SLOT; ++a) {
-        views.hideSlotAlarm(r, s, a);
+        grid.hideSlotAlarm(r, s, a);
         AlarmEntry &entry = alarms[a];
         entry.reg = -1;
         entry.state = -1;
@@ -314,13 +314,13 @@ void handleBlockDescription(ConsoleTables &t, ConsoleViews &views, SrvWords msg,
         entry.alarm_set = 0;
         entry.alarmSetOld = 0;
     }
-    defineSlotAlarms(t, views, r, s);
+    defineSlotAlarms(t, grid, r, s);
 
     if (t.monitoringOn != 1)
         return;
     for (int pane = 1; pane <= 2; ++pane) {
         const int slot = pane == 1 ? t.monitorSlot1 : t.monitorSlot2;
         if (paneShowsRack(t, pane, r) && slot >= 1 && slot <= SLOTS_PER_RACK)
-            views.refreshPaneHeader(pane, r, slot - 1, t.alarm_table[r][slot - 1][0].alarmCount);
+            grid.refreshPaneHeader(pane, r, slot - 1, t.alarm_table[r][slot - 1][0].alarmCount);
     }
 }

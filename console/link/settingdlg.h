@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/link/consoleviews.h"
 #include "console/link/settingdlgui.h"
 
 #include <QDialog>
@@ -11,7 +12,7 @@ struct RackAddressTable;
 
 // The settings dialog: server address and port, the settings file's path and the racks this
 // console monitors. It reads and writes the settings file and applies the operator's choice.
-class SettingDlg : public QDialog {
+class SettingDlg : public QDialog, public SettingsView {
     Q_OBJECT
 
 public:
@@ -26,7 +27,7 @@ public:
     // Settings globals -> the file named in the path field (atomically).
     void WriteSettingFile();
     // Settings globals and rack tables -> the dialog's fields and rack list.
-    void SettingDlgInit();
+    void SettingDlgInit() override;
 
     // Asks for a settings file; an empty answer is a cancel. Tests answer it themselves.
     std::function<QString()> chooseSettingFile;

@@ -16,7 +16,7 @@
 static_assert(2 * MAX_SRV_MSG_WORDS < SRV_BUFFER_BYTES, "a whole message fits the carry buffer");
 static_assert(MAX_SRV_MSG_WORDS <= SRV_BUFFER_WORDS);
 
-SrvMsgProcessor::SrvMsgProcessor(ConsoleTables &tables, ConsoleViews &views, QString iconRoot)
+SrvMsgProcessor::SrvMsgProcessor(ConsoleTables &tables, const ConsoleViews &views, QString iconRoot)
     : t(tables)
     , views(views)
     , iconFiles(std::move(iconRoot)) {}
@@ -25,7 +25,7 @@ void SrvMsgProcessor::processInboundChunk(const InboundChunk &chunk) {
     if (chunk.dropPartial()) {
         discardPartial();
         // The old connection's racks go before the new connection's messages show theirs.
-        hideRacksAfterRingsReset(t, views);
+        hideRacksAfterRingsReset(t, views.grid, views.tree);
     }
     chunkInHand = &chunk;
     cutMessages(chunk.bytes());
@@ -33,7 +33,7 @@ void SrvMsgProcessor::processInboundChunk(const InboundChunk &chunk) {
 }
 
 void SrvMsgProcessor::refreshViews() {
-    refreshStaleViews(t, views);
+    refreshStaleViews(t, views.grid, views.tree);
     iconFiles.forget();
 }
 
@@ -126,7 +126,7 @@ void SrvMsgProcessor::findRack() {
         return;
     RackRecord &record = t.rack[found];
     if (record.absent == 1) {
-        views.setRackRowsVisible(found, true);
+        views.grid.setRackRowsVisible(found, true);
         record.absent = 0;
         t.rackPanelHeight += RACK_ROWS_SHOWN_HEIGHT;
         t.rackPanelStale = true;
@@ -143,35 +143,35 @@ void SrvMsgProcessor::dispatch() {
         handleRackNames(t, msg);
         break;
     case msgRackStructure:
-        handleRackStructure(t, views, msg);
+        handleRackStructure(t, views.grid, views.panes, msg);
         break;
     case msgBlockDescription:
-        handleBlockDescription(t, views, msg, iconFiles);
+        handleBlockDescription(t, views.grid, views.blockPanels, msg, iconFiles);
         break;
     case msgRegisterValues:
-        handleRegisterValues(t, views, msg);
+        handleRegisterValues(t, views.blockPanels, views.panes, msg);
         break;
     case msgAlarmSettings:
-        handleAlarmSettings(t, views, msg);
+        handleAlarmSettings(t, views.alarmCells, views.grid, views.tree, msg);
         break;
     case msgAlarmRaised:
     case msgAlarmCleared:
-        handleAlarmEvent(t, views, msg);
+        handleAlarmEvent(t, views.grid, views.tree, msg);
         break;
     case msgAlarmInitFiles:
         handleAlarmInitFiles(t, msg);
         break;
     case msgAlarmReset:
-        handleAlarmReset(t, views, msg);
+        handleAlarmReset(t, views.grid, views.log, msg);
         break;
     case msgRackSelection:
-        handleRackSelection(t, views, msg);
+        handleRackSelection(t, views.grid, views.settings, msg);
         break;
     case msgPulse:
-        handlePulseAnswer(t, views, msg);
+        handlePulseAnswer(t, views.log, msg);
         break;
     case msgLogRecord:
-        handleLogRecord(t, views, msg);
+        handleLogRecord(t, views.log, msg);
         break;
     default:
         break;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "console/link/consoleviews.h"
 #include "console/link/moduleiconfiles.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 class ConsoleTables;
-class ConsoleViews;
 class InboundChunk;
 
 // Turns the server's byte stream into the console's tables: appends each received chunk
@@ -17,7 +17,8 @@ class InboundChunk;
 class SrvMsgProcessor {
 public:
     // iconRoot: the folder that holds "ICONS_NEW" (the current directory at start).
-    SrvMsgProcessor(ConsoleTables &tables, ConsoleViews &views, QString iconRoot);
+    // Each handler is given the roles of `views` that its message changes.
+    SrvMsgProcessor(ConsoleTables &tables, const ConsoleViews &views, QString iconRoot);
 
     // One chunk taken off the inbound ring: when the connection changed, drops the partial
     // message and hides the old connection's racks; then handles every message the chunk
@@ -42,7 +43,7 @@ private:
     void dropStream();
 
     ConsoleTables &t;
-    ConsoleViews &views;
+    ConsoleViews views;
     ModuleIconFiles iconFiles;
     bool waitingForReconnect = false;
     const InboundChunk *chunkInHand = nullptr; // the ring's chunk being processed

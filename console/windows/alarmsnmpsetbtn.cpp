@@ -7,7 +7,7 @@
 
 #include <QKeyEvent>
 
-AlarmSnmpSetBtn::AlarmSnmpSetBtn(ConsoleTables &tables, ConsoleViews &views, const QString &text,
+AlarmSnmpSetBtn::AlarmSnmpSetBtn(ConsoleTables &tables, GridView &grid, const QString &text,
                                  int rack, int slot, int kind, int alarm, QWidget *parent)
     : QRadioButton(text, parent)
     , rackIndex(rack)
@@ -15,7 +15,7 @@ AlarmSnmpSetBtn::AlarmSnmpSetBtn(ConsoleTables &tables, ConsoleViews &views, con
     , alarmWidgetKind(kind)
     , alarmIndex(alarm)
     , tables(&tables)
-    , views(&views) {
+    , grid(&grid) {
     connect(this, &QAbstractButton::clicked, this, &AlarmSnmpSetBtn::slot_Get_Alarm_SNMP_Set);
 }
 
@@ -29,7 +29,7 @@ void AlarmSnmpSetBtn::slot_Get_Alarm_SNMP_Set() {
     case AlarmSetIgnore:
         // An ignored alarm counts as not raised at once, before the server answers.
         if (entry.alarm_set == 1)
-            views->setSlotAlarmLed(rackIndex, slotIndex, alarmIndex, LedColour::Gray);
+            grid->setSlotAlarmLed(rackIndex, slotIndex, alarmIndex, LedColour::Gray);
         entry.alarm_set = 0;
         entry.state = -1;
         break;

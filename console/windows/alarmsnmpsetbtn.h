@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class ConsoleTables;
-class ConsoleViews;
+class GridView;
 class QKeyEvent;
 
 // One choice of an alarm's "Alarm Setting" (kinds AlarmSetNormal, AlarmSetIgnore) or "SNMP
@@ -16,8 +16,8 @@ class AlarmSnmpSetBtn : public QRadioButton {
     Q_OBJECT
 
 public:
-    AlarmSnmpSetBtn(ConsoleTables &tables, ConsoleViews &views, const QString &text, int rack,
-                    int slot, int kind, int alarm, QWidget *parent = nullptr);
+    AlarmSnmpSetBtn(ConsoleTables &tables, GridView &grid, const QString &text, int rack, int slot,
+                    int kind, int alarm, QWidget *parent = nullptr);
 
     int32_t rackIndex = 0;
     int32_t slotIndex = 0;
@@ -32,5 +32,5 @@ protected:
 
 private:
     ConsoleTables *tables = nullptr;
-    ConsoleViews *views = nullptr;
+    GridView *grid = nullptr;
 };

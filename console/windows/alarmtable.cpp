@@ -56,17 +56,16 @@ private:
 
 // The two radio buttons of a choice cell, "Normal" first.
 QWidget *makeChoiceCell(const QFont &font, AlarmSnmpSetBtn *&normal, AlarmSnmpSetBtn *&ignore,
-                        ConsoleTables &tables, ConsoleViews &views, int r, int s, int normalKind,
+                        ConsoleTables &tables, GridView &grid, int r, int s, int normalKind,
                         int a) {
     auto *cell = new QWidget;
     auto *box = new QHBoxLayout(cell);
     // The layout's default margins would cut "Normal" in the 130-pixel column.
     box->setContentsMargins(CHOICE_MARGIN, 0, CHOICE_MARGIN, 0);
     box->setSpacing(CHOICE_MARGIN);
-    normal =
-        new AlarmSnmpSetBtn(tables, views, QStringLiteral("Normal"), r, s, normalKind, a, cell);
+    normal = new AlarmSnmpSetBtn(tables, grid, QStringLiteral("Normal"), r, s, normalKind, a, cell);
     ignore =
-        new AlarmSnmpSetBtn(tables, views, QStringLiteral("Ignore"), r, s, normalKind + 1, a, cell);
+        new AlarmSnmpSetBtn(tables, grid, QStringLiteral("Ignore"), r, s, normalKind + 1, a, cell);
     normal->setFont(font);
     ignore->setFont(font);
     box->addWidget(normal);
@@ -135,9 +134,9 @@ void showUnsetLimit(AlarmDspin *editor, const QString &kind) {
 
 } // namespace
 
-AlarmTable::AlarmTable(ConsoleTables &tables, ConsoleViews &views, RegisterSpinLookup registerSpin)
+AlarmTable::AlarmTable(ConsoleTables &tables, GridView &grid, RegisterSpinLookup registerSpin)
     : tables(tables)
-    , views(views)
+    , grid(grid)
     , registerSpin(std::move(registerSpin)) {}
 
 void AlarmTable::makeSlotCells(int r, int s) {
@@ -155,8 +154,8 @@ void AlarmTable::makeSlotCells(int r, int s) {
         c.upper = new AlarmDspin(tables, r, s, AlarmUpperLimit, a);
         c.lower = new AlarmDspin(tables, r, s, AlarmLowerLimit, a);
         c.alarmSetCell = makeChoiceCell(choiceFont, c.alarmSetNormal, c.alarmSetIgnore, tables,
-                                        views, r, s, AlarmSetNormal, a);
-        c.snmpCell = makeChoiceCell(choiceFont, c.snmpNormal, c.snmpIgnore, tables, views, r, s,
+                                        grid, r, s, AlarmSetNormal, a);
+        c.snmpCell = makeChoiceCell(choiceFont, c.snmpNormal, c.snmpIgnore, tables, grid, r, s,
                                     AlarmSnmpNormal, a);
     }
 }

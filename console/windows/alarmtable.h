@@ -1,13 +1,13 @@
 #pragma once
 
 #include "console/link/consoletables.h"
+#include "console/link/consoleviews.h"
 
 #include <array>
 #include <functional>
 
 class AlarmDspin;
 class AlarmSnmpSetBtn;
-class ConsoleViews;
 class QDoubleSpinBox;
 class QLabel;
 class QTableWidget;
@@ -18,7 +18,7 @@ class QWidget;
 // asked for, then kept. This object owns the cells; a table only borrows them: showing another
 // slot, or the table's destruction, gives them back, so each cell lives as long as this
 // object.
-class AlarmTable {
+class AlarmTable : public AlarmCellView {
 public:
     // The block panel's number field of a register, whose step and decimals the limit
     // editors take (null: step 1 and no decimals). Rack and slot 0-based.
@@ -40,8 +40,9 @@ public:
     static constexpr int COLUMNS = 5;
     static constexpr int ROW_HEIGHT = 50;
 
-    AlarmTable(ConsoleTables &tables, ConsoleViews &views, RegisterSpinLookup registerSpin = {});
-    ~AlarmTable();
+    // The lamps of `grid` turn gray when an alarm is set to Ignore.
+    AlarmTable(ConsoleTables &tables, GridView &grid, RegisterSpinLookup registerSpin = {});
+    ~AlarmTable() override;
     AlarmTable(const AlarmTable &) = delete;
     AlarmTable &operator=(const AlarmTable &) = delete;
 
@@ -58,7 +59,7 @@ public:
 
     // Refills one alarm's cells from its entry with their signals blocked (rack and slot
     // 1-based, alarm 0..5); nothing outside those ranges.
-    void loadAlarmWidgets(int rack, int slot, int alarm);
+    void loadAlarmWidgets(int rack, int slot, int alarm) override;
 
     // The alarm's cells (0-based rack and slot), made with their slot's if not yet there.
     Cells &cells(int rack, int slot, int alarm);
@@ -71,7 +72,7 @@ private:
     void makeSlotCells(int r, int s);
 
     ConsoleTables &tables;
-    ConsoleViews &views;
+    GridView &grid;
     RegisterSpinLookup registerSpin;
     std::array<std::array<std::array<Cells, ALARMS_PER_SLOT>, SLOTS_PER_RACK>, MAX_RACK_NUMBER>
         store{};

@@ -11,9 +11,10 @@ constexpr int NOTICE_FONT_PIXELS = 20;
 
 } // namespace
 
-LinkNotice::LinkNotice(QWidget *window, ConsoleTables &tables, ConsoleViews &views)
+LinkNotice::LinkNotice(QWidget *window, ConsoleTables &tables, GridView &grid, TreeView &tree)
     : tables(tables)
-    , views(views)
+    , grid(grid)
+    , tree(tree)
     , box(new QMessageBox(window)) {
     // After the modality, which a message box applies by re-parenting with default flags.
     box->setWindowModality(Qt::NonModal);
@@ -47,5 +48,5 @@ void LinkNotice::infoMsgExec() {
             box->hide();
         infoBoxShown = -1;
     }
-    hideRacksAfterRingsReset(tables, views);
+    hideRacksAfterRingsReset(tables, grid, tree);
 }

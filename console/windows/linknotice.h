@@ -3,9 +3,10 @@
 #include <QPointer>
 
 class ConsoleTables;
-class ConsoleViews;
+class GridView;
 class QMessageBox;
 class QWidget;
+class TreeView;
 
 // The console's answer to a change of the link state: the "no connection" notice, shown once
 // while the link is reported down (and the window is open), above the console's other windows,
@@ -13,8 +14,9 @@ class QWidget;
 // after the inbound ring was emptied for a new connection, the hiding of every shown rack.
 class LinkNotice {
 public:
-    // The notice is a child window of `window`, which owns it.
-    LinkNotice(QWidget *window, ConsoleTables &tables, ConsoleViews &views);
+    // The notice is a child window of `window`, which owns it; the racks hide on `grid` and
+    // `tree`.
+    LinkNotice(QWidget *window, ConsoleTables &tables, GridView &grid, TreeView &tree);
 
     // Runs for every link-state announcement of the link thread.
     void infoMsgExec();
@@ -26,7 +28,8 @@ public:
 
 private:
     ConsoleTables &tables;
-    ConsoleViews &views;
+    GridView &grid;
+    TreeView &tree;
     QPointer<QMessageBox> box;
     int infoBoxShown = -1; // 1 while the notice is open
     bool linkDown = false;

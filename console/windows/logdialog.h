@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/link/consoleviews.h"
 #include "console/windows/logfilter.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ static_assert(LOG_TABLE_ROWS == 10000);
 // "logCriteriaList", "logFromEdit", "logToEdit", "filterOnBtn", "filterOffBtn", "closeBtn",
 // and the boxes "dateRangeErrorBox" and "dateRangeConfirmBox" with "logDtYesBtn" and
 // "logDtCanselBtn".
-class LogDialog : public QDialog {
+class LogDialog : public QDialog, public LogView {
     Q_OBJECT
 
 public:
@@ -37,13 +38,13 @@ public:
     ~LogDialog() override;
 
     // Shows the record just stored at logRecIndex in the next table row.
-    void addLogRow();
+    void addLogRow() override;
     // Empties the table and starts rows and records again from 0.
-    void clearLogTable();
+    void clearLogTable() override;
     // A new list of the server's racks: rebuilds the address list; the first one after start
     // restores the stored filter when it fits that list, a later one keeps the filter the
     // dialog shows.
-    void LogDlgInit();
+    void LogDlgInit() override;
     // The LOG button: reopens the dialog where it was last closed.
     void on_LogBtn_clicked();
 

@@ -6,7 +6,7 @@
 #include "console/link/srvmsgprocessor.h"
 #include "console/windows/alarmtable.h"
 #include "console/windows/blockdlg.h"
-#include "console/windows/blockpage.h"
+#include "console/windows/blockpanels.h"
 #include "console/windows/borderlayout.h"
 #include "console/windows/linknotice.h"
 #include "console/windows/logdialog.h"
@@ -71,36 +71,35 @@ QPalette scrollAreaPalette() {
 MainWindow::MainWindow()
     : QWidget(nullptr)
     , tcpThread(nullptr)
-    , tables(ConsoleTables::create())
-    , processor(std::make_unique<SrvMsgProcessor>(*tables, *this, appDir))
-    , notice(std::make_unique<LinkNotice>(this, *tables, *this)) {
+    , tables(ConsoleTables::create()) {
     setLogRangeToMonthBefore(QDateTime::currentDateTime());
 
-    alarmTable = std::make_unique<AlarmTable>(*tables, *this, [this](int rack, int slot, int reg) {
-        const BlockDlg *panel = madeBlockDlg(rack, slot);
+    grid = std::make_unique<SlotGrid>(
+        [this](MyMainButton *pressed) { selectPrimary(pressed); },
+        [this](const MyMainButton *button, const QPoint &pos) { showContextMenu(button, pos); });
+    panels = std::make_unique<BlockPanels>(*tables);
+    alarmTable = std::make_unique<AlarmTable>(*tables, *grid, [this](int rack, int slot, int reg) {
+        const BlockDlg *panel = panels->madeBlockDlg(rack, slot);
         return panel ? static_cast<const QDoubleSpinBox *>(panel->spin(reg)) : nullptr;
     });
     logDlg = new LogDialog(*tables);
 
-    buildLayout();
+    // The buttons first: SETTING and LOG stay in reach when a pane first opens.
     buildButtonPanel();
+    panes = std::make_unique<MonitorPanes>(*tables, *alarmTable, *panels, *grid, this,
+                                           std::vector<QPointer<QWidget>>{settingBtn, logBtn});
+    buildLayout();
+    notice = std::make_unique<LinkNotice>(this, *tables, *grid, *networkTree);
 
     settingDlg = new SettingDlg(ip_all, ip_all_old, ip_sel, ip_sel_old, this);
     connect(settingDlg, &QDialog::finished, this, &MainWindow::unblocked_Start_Stop_bnts);
     settingDlg->ReadSettingFile();
 
-    grid = std::make_unique<SlotGrid>(
-        [this](MyMainButton *pressed) { selectPrimary(pressed); },
-        [this](const MyMainButton *button, const QPoint &pos) { showContextMenu(button, pos); });
-    gridScrollArea->setWidget(grid->gridColumn);
-    // The scroll area shows its widget; the rack panel stays hidden until a rack is reported.
-    grid->gridColumn->hide();
-    monitorScrollArea->setWidget(grid->monitorColumn);
-    panes = std::make_unique<MonitorPanes>(
-        *tables, *alarmTable,
-        [this](int rack, int slot) -> BlockDlg & { return *blockDlg(rack, slot); }, *grid, this);
-    // SETTING and LOG stay in reach when a pane first opens.
-    panes->keepClear = {settingBtn, logBtn};
+    grid->placeIn(gridScrollArea, monitorScrollArea);
+    processor = std::make_unique<SrvMsgProcessor>(
+        *tables,
+        ConsoleViews{*grid, *networkTree, *panes, *panels, *alarmTable, *logDlg, *settingDlg},
+        appDir);
 
     monitoringBtn->setEnabled(false);
     networkBtn->setChecked(true);
@@ -116,13 +115,6 @@ MainWindow::~MainWindow() {
     endProcess(0);
 }
 
-BlockDlg *MainWindow::blockDlg(int rack, int slot) {
-    BlockDlg *&panel = blockDlgs[rack * SLOTS_PER_RACK + slot];
-    if (!panel)
-        panel = new BlockDlg;
-    return panel;
-}
-
 void MainWindow::buildLayout() {
     auto *layout = new BorderLayout(-1);
     layout->setSpacing(0);
@@ -130,7 +122,7 @@ void MainWindow::buildLayout() {
 
     treePanel = new QWidget;
     treePanel->setMinimumSize(180, 600);
-    networkTree = new NetworkTree(*tables, *this);
+    networkTree = new NetworkTree(*tables, *grid, *panes);
     networkTree->setHeaderHidden(true);
     networkTree->setPalette(QPalette(Qt::gray));
     panelBox(treePanel)->addWidget(networkTree);
@@ -150,12 +142,12 @@ void MainWindow::buildLayout() {
     mainSplitter->setSizes({180, 800});
     layout->addWidget(mainSplitter, BorderLayout::Center);
 
-    buttonPanel = new QWidget;
     layout->addWidget(buttonPanel, BorderLayout::South);
     setLayout(layout);
 }
 
 void MainWindow::buildButtonPanel() {
+    buttonPanel = new QWidget;
     auto *box = new QHBoxLayout(buttonPanel);
     box->setSpacing(10);
     box->setContentsMargins(2, 0, 2, 10);
@@ -275,8 +267,7 @@ int MainWindow::on_StartBtn_clicked() {
 
 void MainWindow::on_StopBtn_clicked() {
     stopBtn->setEnabled(false);
-    grid->gridColumn->hide();
-    grid->paneRowsWidget->hide();
+    grid->hideRows();
     networkTree->clear();
     startBtn->setEnabled(true);
 }
@@ -328,7 +319,7 @@ void MainWindow::selectPrimary(MyMainButton *button) {
     if (grid->frameSitsOn(2, button)) {
         grid->hideSelectionFrame(2);
         if (t.monitorRack1 == t.monitorRack2 && t.monitorSlot1 == t.monitorSlot2) {
-            closePane(2);
+            panes->closePane(2);
             t.monitorRack2 = -1;
             t.monitorSlot2 = -1;
         }
@@ -341,159 +332,4 @@ void MainWindow::selectPrimary(MyMainButton *button) {
 
 void MainWindow::showContextMenu(const MyMainButton *button, const QPoint &pos) {
     networkTree->showSlotMenu(button->rack - 1, button->slot - 1, button->mapToGlobal(pos));
-}
-
-void MainWindow::addRackRows(int rack) {
-    grid->addRackRows(rack, tables->rack[rack].ipText);
-}
-
-void MainWindow::setRackRowsVisible(int rack, bool visible) {
-    grid->setRackRowsVisible(rack, visible);
-}
-
-void MainWindow::resizeRackPanel(int height) {
-    grid->resizeRackPanel(height);
-}
-
-void MainWindow::buildNetworkTree() {
-    networkTree->buildNetworkTree();
-}
-
-void MainWindow::setTreeItemIcon(int rack) {
-    networkTree->setTreeItemIcon(rack);
-}
-
-void MainWindow::setRackTreeIconRed(int rack) {
-    networkTree->setRackTreeIconRed(rack);
-}
-
-void MainWindow::enableSlotButton(int rack, int slot) {
-    grid->slotButton(rack, slot)->setEnabled(true);
-}
-
-void MainWindow::emptySlotButton(int rack, int slot) {
-    grid->emptySlotButton(rack, slot);
-}
-
-void MainWindow::setSlotModule(int rack, int slot, const QString &iconPath, const QString &label) {
-    grid->setSlotModule(rack, slot, iconPath, label);
-}
-
-void MainWindow::setSlotButtonAlarm(int rack, int slot, bool alarm) {
-    grid->setSlotButtonAlarm(rack, slot, alarm);
-}
-
-void MainWindow::hideSlotAlarm(int rack, int slot, int alarm) {
-    grid->hideSlotAlarm(rack, slot, alarm);
-}
-
-void MainWindow::showSlotAlarm(int rack, int slot, int alarm, const QString &name) {
-    grid->showSlotAlarm(rack, slot, alarm, name);
-}
-
-void MainWindow::setSlotAlarmLed(int rack, int slot, int alarm, LedColour colour) {
-    grid->setSlotAlarmLed(rack, slot, alarm, colour);
-}
-
-void MainWindow::resetAlarmIndicators() {
-    grid->resetAlarmIndicators();
-}
-
-void MainWindow::resetBlockSelection(int pane, int rack, int slot) {
-    panes->resetBlockSelection(pane, rack, slot);
-}
-
-void MainWindow::closePane(int pane) {
-    panes->closePane(pane);
-}
-
-void MainWindow::setPaneAlarmLed(int pane, int alarm, LedColour colour) {
-    panes->setPaneAlarmLed(pane, alarm, colour);
-}
-
-void MainWindow::setPaneHeaderAlarm(int pane, bool alarm) {
-    panes->setPaneHeaderAlarm(pane, alarm);
-}
-
-void MainWindow::refreshPaneHeader(int pane, int rack, int slot, int alarmCount) {
-    panes->refreshPaneHeader(pane, rack, slot, alarmCount);
-}
-
-void MainWindow::invalidateBlockPanel(int rack, int slot) {
-    // A panel made later starts unbuilt.
-    if (BlockDlg *panel = madeBlockDlg(rack, slot))
-        panel->built = -1;
-}
-
-void MainWindow::enableBlockContent(int rack, int slot) {
-    if (BlockDlg *panel = madeBlockDlg(rack, slot))
-        ::enableBlockContent(*panel);
-    panes->blockValuesArrived(rack, slot);
-}
-
-bool MainWindow::isBlockPageVisible(int rack, int slot) const {
-    const BlockDlg *panel = madeBlockDlg(rack, slot);
-    return panel && panel->isVisible();
-}
-
-void MainWindow::fillBlockPage(int rack, int slot) {
-    ::fillBlockPage(*blockDlg(rack, slot), tables->block(rack, slot), rack, slot);
-}
-
-void MainWindow::loadAlarmWidgets(int rack, int slot, int alarm) {
-    alarmTable->loadAlarmWidgets(rack, slot, alarm);
-}
-
-void MainWindow::clearLogTable() {
-    logDlg->clearLogTable();
-}
-
-void MainWindow::addLogRow() {
-    logDlg->addLogRow();
-}
-
-void MainWindow::LogDlgInit() {
-    logDlg->LogDlgInit();
-}
-
-void MainWindow::SettingDlgInit() {
-    settingDlg->SettingDlgInit();
-}
-
-int MainWindow::slotAlarmMark(int rack, int slot) const {
-    return grid->slotButton(rack, slot)->alarmMark;
-}
-
-bool MainWindow::isSlotButtonEnabled(int rack, int slot) const {
-    return grid->slotButton(rack, slot)->isEnabled();
-}
-
-void MainWindow::setRackButton(int rack, const QString &ipText, int treeRow) {
-    MyMainButton *button = grid->rackButton(rack);
-    button->setText(ipText);
-    button->treeItemRow = treeRow;
-}
-
-void MainWindow::clickSlotButton(int rack, int slot) {
-    grid->slotButton(rack, slot)->click();
-}
-
-void MainWindow::hideSelectionFrame(int pane) {
-    grid->hideSelectionFrame(pane);
-}
-
-void MainWindow::placeSelectionFrame(int pane, int rack, int slot) {
-    grid->placeSelectionFrame(pane, rack, slot);
-}
-
-void MainWindow::restoreSlotHeader(int rack, int slot) {
-    grid->restoreSlotHeader(rack, slot);
-}
-
-void MainWindow::markSlotHeader(int pane, int rack, int slot) {
-    grid->markSlotHeader(pane, rack, slot);
-}
-
-void MainWindow::showMonitorPane(int pane, int rack) {
-    panes->showMonitorPane(pane, rack);
 }

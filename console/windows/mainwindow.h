@@ -1,20 +1,17 @@
 #pragma once
 
 #include "console/link/consoletables.h"
-#include "console/link/consoleviews.h"
 #include "console/link/tcpthread.h"
-#include "console/windows/networktreehost.h"
 
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
 
 class AlarmTable;
-class BlockDlg;
+class BlockPanels;
 class LinkNotice;
 class LogDialog;
 class MonitorPanes;
@@ -30,13 +27,14 @@ class SlotGrid;
 class SrvMsgProcessor;
 
 // The console's one top-level window and the owner of everything the console knows and shows:
-// the tables, the link thread, the block panels, the alarm cells, the log and settings
-// dialogs, the network tree, the slot-button grids and the monitoring panes. It is the views
-// the message handlers change and the host of the network tree. The link thread is built first and
-// started last, after the settings are read, so the first connect uses the stored server address
-// and every message it announces finds the tables and widgets ready. Its destruction writes the
-// settings and ends the process.
-class MainWindow : public QWidget, public ConsoleViews, public NetworkTreeHost {
+// the tables, the link thread, and the features that show them (the slot-button grid, the
+// network tree, the monitoring panes, the block panels, the alarm cells, the log and settings
+// dialogs), which it builds and hands to the message processor as its views. It lays them out
+// with the button row, takes the inbound chunks in turns and closes the panes and log with
+// itself. The link thread is built first and started last, after the settings are read, so the
+// first connect uses the stored server address and every message it announces finds the tables
+// and widgets ready. Its destruction writes the settings and ends the process.
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -47,8 +45,7 @@ public:
     SrvMsgProcessor &messageProcessor() { return *processor; }
     TcpThread &linkThread() { return tcpThread; }
     SlotGrid &slotGrid() { return *grid; }
-    // The slot's block panel, made the first time it is asked for.
-    BlockDlg *blockDlg(int rack, int slot);
+    BlockPanels &blockPanels() { return *panels; }
     LogDialog *logDialog() const { return logDlg; }
     SettingDlg *settingDialog() const { return settingDlg; }
     NetworkTree *treeWidget() const { return networkTree; }
@@ -57,47 +54,6 @@ public:
     QWidget *buttonRow() const { return buttonPanel; }
     QScrollArea *gridArea() const { return gridScrollArea; }
     QScrollArea *monitorArea() const { return monitorScrollArea; }
-
-    // Views of the message handlers.
-    void addRackRows(int rack) override;
-    void setRackRowsVisible(int rack, bool visible) override;
-    void resizeRackPanel(int height) override;
-    void buildNetworkTree() override;
-    void setTreeItemIcon(int rack) override;
-    void setRackTreeIconRed(int rack) override;
-    void enableSlotButton(int rack, int slot) override;
-    void emptySlotButton(int rack, int slot) override;
-    void setSlotModule(int rack, int slot, const QString &iconPath, const QString &label) override;
-    void setSlotButtonAlarm(int rack, int slot, bool alarm) override;
-    void hideSlotAlarm(int rack, int slot, int alarm) override;
-    void showSlotAlarm(int rack, int slot, int alarm, const QString &name) override;
-    void setSlotAlarmLed(int rack, int slot, int alarm, LedColour colour) override;
-    void resetAlarmIndicators() override;
-    void resetBlockSelection(int pane, int rack, int slot) override;
-    void closePane(int pane) override;
-    void setPaneAlarmLed(int pane, int alarm, LedColour colour) override;
-    void setPaneHeaderAlarm(int pane, bool alarm) override;
-    void refreshPaneHeader(int pane, int rack, int slot, int alarmCount) override;
-    void invalidateBlockPanel(int rack, int slot) override;
-    void enableBlockContent(int rack, int slot) override;
-    bool isBlockPageVisible(int rack, int slot) const override;
-    void fillBlockPage(int rack, int slot) override;
-    void loadAlarmWidgets(int rack, int slot, int alarm) override;
-    void clearLogTable() override;
-    void addLogRow() override;
-    void LogDlgInit() override;
-    void SettingDlgInit() override;
-
-    // Host of the network tree.
-    int slotAlarmMark(int rack, int slot) const override;
-    bool isSlotButtonEnabled(int rack, int slot) const override;
-    void setRackButton(int rack, const QString &ipText, int treeRow) override;
-    void clickSlotButton(int rack, int slot) override;
-    void hideSelectionFrame(int pane) override;
-    void placeSelectionFrame(int pane, int rack, int slot) override;
-    void restoreSlotHeader(int rack, int slot) override;
-    void markSlotHeader(int pane, int rack, int slot) override;
-    void showMonitorPane(int pane, int rack) override;
 
 public slots:
     void on_CurrentBtn_clicked();
@@ -127,18 +83,15 @@ private:
     TcpThread tcpThread;
     QElapsedTimer viewsRefreshed; // since the rack panel and network tree were last refreshed
     std::unique_ptr<ConsoleTables> tables;
-    std::unique_ptr<SrvMsgProcessor> processor;
-    std::unique_ptr<LinkNotice> notice;
-    std::unique_ptr<AlarmTable> alarmTable;
-    // A slot's panel until it is first asked for; none of them shows before then.
-    BlockDlg *madeBlockDlg(int rack, int slot) const {
-        return blockDlgs[rack * SLOTS_PER_RACK + slot];
-    }
-    std::array<BlockDlg *, MAX_BLOCKS> blockDlgs{};
-    LogDialog *logDlg = nullptr;
     std::unique_ptr<SlotGrid> grid;
+    std::unique_ptr<BlockPanels> panels;
+    std::unique_ptr<AlarmTable> alarmTable;
+    LogDialog *logDlg = nullptr;
+    // Destroyed before the panels, which it gives back first.
     std::unique_ptr<MonitorPanes> panes;
+    std::unique_ptr<LinkNotice> notice;
     SettingDlg *settingDlg = nullptr;
+    std::unique_ptr<SrvMsgProcessor> processor;
     std::optional<QPoint> settingDlgPosition; // where the settings dialog opened first
 
     QWidget *treePanel = nullptr;

@@ -5,11 +5,11 @@
 #include "console/windows/alarmtable.h"
 #include "console/windows/blockdlg.h"
 #include "console/windows/blockpage.h"
+#include "console/windows/blockpanels.h"
 #include "console/windows/committedspinbox.h"
 #include "console/windows/consolecolours.h"
 #include "console/windows/helpview.h"
 #include "console/windows/mytabwidget.h"
-#include "console/windows/panegrid.h"
 #include "console/windows/paneplacement.h"
 
 #include <QIcon>
@@ -58,13 +58,14 @@ bool isSlot(int slot) {
 
 } // namespace
 
-MonitorPanes::MonitorPanes(ConsoleTables &tables, AlarmTable &alarmTable, BlockPanels panels,
-                           PaneGrid &grid, QWidget *owner)
+MonitorPanes::MonitorPanes(ConsoleTables &tables, AlarmTable &alarmTable, BlockPanels &panels,
+                           GridView &grid, QWidget *owner, std::vector<QPointer<QWidget>> keepClear)
     : tables(tables)
     , alarmTable(alarmTable)
-    , panels(std::move(panels))
+    , panels(panels)
     , grid(grid)
-    , owner(owner) {
+    , owner(owner)
+    , keepClear(std::move(keepClear)) {
     for (int pane = 1; pane <= PANE_COUNT; ++pane)
         buildPaneWindow(pane, owner);
 }
@@ -251,7 +252,7 @@ void MonitorPanes::buildModuleView(int number, int rack, int slot) {
     const int r = rack - 1;
     const int s = slot - 1;
     BlockDescription &block = tables.block(r, s);
-    BlockDlg &panel = panels(r, s);
+    BlockDlg &panel = panels.blockDlg(r, s);
 
     const QString separator = QStringLiteral("  :  ");
     pane.window->setTabText(
@@ -321,21 +322,6 @@ void MonitorPanes::on_CurrentBtn_clicked() {
     if (tables.monitorSlot1 == -1 && tables.monitorRack2 != -1)
         showMonitorPane2(tables.monitorRack2);
     tables.monitoringOn = 1;
-}
-
-void MonitorPanes::setPaneAlarmLed(int pane, int alarm, LedColour colour) {
-    if (isPane(pane) && alarm >= 0 && alarm < ALARMS_PER_SLOT)
-        grid.setPaneAlarmLed(pane, alarm, colour);
-}
-
-void MonitorPanes::setPaneHeaderAlarm(int pane, bool alarm) {
-    if (isPane(pane))
-        grid.setPaneHeaderAlarm(pane, alarm);
-}
-
-void MonitorPanes::refreshPaneHeader(int pane, int rack, int slot, int alarmCount) {
-    if (isPane(pane) && isRack(rack + 1) && isSlot(slot + 1))
-        grid.refreshPaneHeader(pane, rack, slot, std::clamp(alarmCount, 0, ALARMS_PER_SLOT));
 }
 
 MyTabWidget *MonitorPanes::paneWindow(int pane) const {

@@ -6,15 +6,13 @@
 #include <QPointer>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 class AlarmTable;
-class BlockDlg;
+class BlockPanels;
 class ConsoleTables;
 class HelpView;
 class MyTabWidget;
-class PaneGrid;
 class QLineEdit;
 class QScrollArea;
 class QTableWidget;
@@ -26,18 +24,18 @@ class QWidget;
 // this object, which gives the block panel a pane shows back first. Each keeps one alarm table
 // and one help view and refills them for every block it shows. Rack and slot are 1-based here
 // (as in the tables' pane selections) unless a function says otherwise; pane is 1 or 2.
-class MonitorPanes {
+class MonitorPanes : public PaneView {
 public:
     static constexpr int PANE_COUNT = 2;
     static constexpr int PANE_PAGES = 4;
     enum Page { TitlePage = 0, MainPage = 1, AlarmPage = 2, HelpPage = 3 };
 
-    // The block panel of rack index `rack` (0..39) and slot index `slot` (0..16).
-    using BlockPanels = std::function<BlockDlg &(int rack, int slot)>;
-
-    MonitorPanes(ConsoleTables &tables, AlarmTable &alarmTable, BlockPanels panels, PaneGrid &grid,
-                 QWidget *owner);
-    ~MonitorPanes();
+    // A pane shows the block panels of `panels` and the alarm cells of `alarmTable`, and marks
+    // its selection and pane row on `grid`. Its first placement leaves the owner's widgets of
+    // `keepClear` (the SETTING and LOG buttons) uncovered where it can.
+    MonitorPanes(ConsoleTables &tables, AlarmTable &alarmTable, BlockPanels &panels, GridView &grid,
+                 QWidget *owner, std::vector<QPointer<QWidget>> keepClear = {});
+    ~MonitorPanes() override;
     MonitorPanes(const MonitorPanes &) = delete;
     MonitorPanes &operator=(const MonitorPanes &) = delete;
 
@@ -47,18 +45,18 @@ public:
     // where the screen leaves room.
     void showMonitorPane1(int rack);
     void showMonitorPane2(int rack);
-    void showMonitorPane(int pane, int rack);
+    void showMonitorPane(int pane, int rack) override;
     // Fills the pane's pages for the block; nothing for a rack or slot out of range.
     void buildModuleView(int pane, int rack, int slot);
     // Colours the pane, opens its "MAIN" page and shows its border.
     void selectPaneTab(int pane);
     // The slot loses the pane's selection marks (frame and number-button colour); a pane
     // with nothing selected (-1) has nothing to reset.
-    void resetBlockSelection(int pane, int rack, int slot);
+    void resetBlockSelection(int pane, int rack, int slot) override;
     // The operator closed the pane's window: its selection is reset and cleared.
     void restorePaneSelection(MyTabWidget *tabWidget);
     // Closes the pane's window, which resets and clears its selection.
-    void closePane(int pane);
+    void closePane(int pane) override;
     // The MONITORING button: shows the pane of the only selection there is.
     void on_CurrentBtn_clicked();
     // The pane's tab bar changed its current tab (each pane's tab bar is connected to this
@@ -73,24 +71,15 @@ public:
     void setLinkUp(bool up);
     // Register values arrived for the block of rack index `rack`, slot index `slot`: a pane
     // that shows it while the link was up again becomes live.
-    void blockValuesArrived(int rack, int slot);
+    void blockValuesArrived(int rack, int slot) override;
     // False while the pane shows values that may be stale: the link went down since.
     bool isPaneLive(int pane) const;
-
-    // The pane rows of the monitor column, for the alarm handlers. Rack and slot 0-based.
-    void setPaneAlarmLed(int pane, int alarm, LedColour colour);
-    void setPaneHeaderAlarm(int pane, bool alarm);
-    void refreshPaneHeader(int pane, int rack, int slot, int alarmCount);
 
     MyTabWidget *paneWindow(int pane) const;
     QScrollArea *panePage(int pane, int page) const;
     QLineEdit *paneBorderStrip(int pane, int side) const;
     QTableWidget *paneAlarmTable(int pane) const;
     HelpView *paneHelpView(int pane) const;
-
-    // Widgets of the owner that a pane's first placement leaves uncovered where it can (the
-    // SETTING and LOG buttons).
-    std::vector<QPointer<QWidget>> keepClear;
 
 private:
     struct Pane {
@@ -114,9 +103,10 @@ private:
 
     ConsoleTables &tables;
     AlarmTable &alarmTable;
-    BlockPanels panels;
-    PaneGrid &grid;
+    BlockPanels &panels;
+    GridView &grid;
     QWidget *owner = nullptr;
+    std::vector<QPointer<QWidget>> keepClear;
     std::array<Pane, PANE_COUNT> panes{};
     bool linkUp = true;
 };

@@ -4,7 +4,6 @@
 #include "console/link/globals.h"
 #include "console/link/rings.h"
 #include "console/link/srvmessage.h"
-#include "console/windows/networktreehost.h"
 #include "console/windows/networktreetext.h"
 #include "platform/codec1251.h"
 
@@ -66,12 +65,13 @@ private:
 
 } // namespace
 
-NetworkTree::NetworkTree(ConsoleTables &tables, NetworkTreeHost &host, QWidget *parent)
+NetworkTree::NetworkTree(ConsoleTables &tables, GridView &grid, PaneView &panes, QWidget *parent)
     : QTreeWidget(parent)
     , chooseMonitorPane(
           [this](const QPoint &globalPos) { return execMonitorMenu(this, globalPos); })
     , tables(tables)
-    , host(host) {
+    , grid(grid)
+    , panes(panes) {
     setContextMenuPolicy(Qt::CustomContextMenu);
     setItemDelegate(new RackNameDelegate(tables, this));
     connect(this, &QTreeWidget::doubleClicked, this, &NetworkTree::on_TreeItem_DoubleClicked);
@@ -107,7 +107,7 @@ void NetworkTree::buildNetworkTree() {
             setItemIcons(item, r);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsEditable);
             rackItems.append(item);
-            host.setRackButton(r, record.ipText, int(rackItems.size()));
+            grid.setRackButton(r, record.ipText, int(rackItems.size()));
         }
         addTopLevelItems(rackItems);
         // Sizing measures every item: once for the whole tree, not once per rack.
@@ -129,7 +129,7 @@ void NetworkTree::setItemIcons(QTreeWidgetItem *item, int rack) {
     bool rackRed = false;
     for (int s = 0; s < SLOTS_PER_RACK && s < item->childCount(); ++s) {
         const BlockState state =
-            slotBlockState(host.slotAlarmMark(rack, s) != -1, record.nRackStructureTable[s]);
+            slotBlockState(grid.slotAlarmMark(rack, s) != -1, record.nRackStructureTable[s]);
         rackRed = rackRed || state == BlockState::Red;
         item->child(s)->setIcon(0, blockStateIcon(state));
     }
@@ -170,19 +170,19 @@ void NetworkTree::selectMonitoredBlock(int pane, int rack, int slot) {
 
     // The slot moves over from the other pane.
     if (otherRack == rack + 1 && otherSlot == slot + 1) {
-        host.hideSelectionFrame(other);
+        grid.hideSelectionFrame(other);
         otherRack = -1;
         otherSlot = -1;
     }
-    host.placeSelectionFrame(pane, rack, slot);
+    grid.placeSelectionFrame(pane, rack, slot);
     if (paneRack > 0 && paneSlot > 0)
-        host.restoreSlotHeader(paneRack - 1, paneSlot - 1);
+        grid.restoreSlotHeader(paneRack - 1, paneSlot - 1);
     paneRack = rack + 1;
     paneSlot = slot + 1;
-    host.markSlotHeader(pane, rack, slot);
+    grid.markSlotHeader(pane, rack, slot);
     if (otherRack == -1 && otherSlot == -1)
-        host.closePane(other);
-    host.showMonitorPane(pane, paneRack);
+        panes.closePane(other);
+    panes.showMonitorPane(pane, paneRack);
 }
 
 void NetworkTree::on_TreeItem_DoubleClicked(const QModelIndex &) {
@@ -193,7 +193,7 @@ void NetworkTree::on_TreeItem_DoubleClicked(const QModelIndex &) {
         treeEditArmed = 1;
     const TreeSlot at = treeSlot(item);
     if (at.slot >= 0)
-        host.clickSlotButton(at.rack, at.slot);
+        grid.clickSlotButton(at.rack, at.slot);
 }
 
 void NetworkTree::on_TreeItem_ItemChanged(QTreeWidgetItem *item, int) {
@@ -217,7 +217,7 @@ void NetworkTree::on_TreeItem_ItemChanged(QTreeWidgetItem *item, int) {
 
 void NetworkTree::showContextMenu(const QPoint &pos) {
     const TreeSlot at = treeSlot(currentItem());
-    if (at.slot < 0 || !host.isSlotButtonEnabled(at.rack, at.slot))
+    if (at.slot < 0 || !grid.isSlotButtonEnabled(at.rack, at.slot))
         return;
     openMonitorMenu(at.rack, at.slot, viewport()->mapToGlobal(pos));
 }

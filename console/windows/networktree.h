@@ -1,11 +1,12 @@
 #pragma once
 
+#include "console/link/consoleviews.h"
+
 #include <QTreeWidget>
 
 #include <functional>
 
 class ConsoleTables;
-class NetworkTreeHost;
 class QModelIndex;
 class QPoint;
 
@@ -20,17 +21,19 @@ extern int treeEditArmed;
 // Items know their rack by index, so every action addresses the rack of its item whatever
 // the item's row. Filling the tree and setting icons block its signals: only an edit by the
 // operator reaches the rename.
-class NetworkTree : public QTreeWidget {
+class NetworkTree : public QTreeWidget, public TreeView {
     Q_OBJECT
 
 public:
-    NetworkTree(ConsoleTables &tables, NetworkTreeHost &host, QWidget *parent = nullptr);
+    // The tree reads the slot buttons' marks of `grid`, numbers its rack buttons and selects on it
+    // for the panes it shows.
+    NetworkTree(ConsoleTables &tables, GridView &grid, PaneView &panes, QWidget *parent = nullptr);
 
     // Rebuilds the tree from the tables.
-    void buildNetworkTree();
+    void buildNetworkTree() override;
     // Rack and slot icons of the rack (index 0..39) from its slots' alarm marks and modules.
-    void setTreeItemIcon(int rack);
-    void setRackTreeIconRed(int rack);
+    void setTreeItemIcon(int rack) override;
+    void setRackTreeIconRed(int rack) override;
     // The rack's item, or nullptr while the rack is not listed.
     QTreeWidgetItem *rackItem(int rack) const;
 
@@ -67,5 +70,6 @@ private:
     void openMonitorMenu(int rack, int slot, const QPoint &globalPos);
 
     ConsoleTables &tables;
-    NetworkTreeHost &host;
+    GridView &grid;
+    PaneView &panes;
 };

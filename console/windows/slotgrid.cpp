@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -88,6 +89,10 @@ template <typename Child> Child *lowered(Child *child) {
     return child;
 }
 
+bool isPane(int pane) {
+    return pane == 1 || pane == 2;
+}
+
 } // namespace
 
 SlotGrid::SlotGrid(SlotPressed pressed, SlotMenuRequested menuRequested)
@@ -114,6 +119,18 @@ SlotGrid::SlotGrid(SlotPressed pressed, SlotMenuRequested menuRequested)
         selectionStrips[p] =
             makeFrameStrips(gridColumn, SLOT_BUTTON_SIZE, solidPalette(paneColor[p]));
     buildPaneRows();
+}
+
+void SlotGrid::placeIn(QScrollArea *rackArea, QScrollArea *monitorArea) {
+    rackArea->setWidget(gridColumn);
+    // The scroll area shows its widget; the rack panel stays hidden until a rack is reported.
+    gridColumn->hide();
+    monitorArea->setWidget(monitorColumn);
+}
+
+void SlotGrid::hideRows() {
+    gridColumn->hide();
+    paneRowsWidget->hide();
 }
 
 SlotRow &SlotGrid::rackRow(int rack) {
@@ -270,6 +287,29 @@ void SlotGrid::resizeRackPanel(int height) {
     gridColumn->show();
 }
 
+void SlotGrid::setRackButton(int rack, const QString &ipText, int treeRow) {
+    MyMainButton *button = rackButton(rack);
+    button->setText(ipText);
+    button->treeItemRow = treeRow;
+}
+
+void SlotGrid::enableSlotButton(int rack, int slot) {
+    slotButton(rack, slot)->setEnabled(true);
+}
+
+bool SlotGrid::isSlotButtonEnabled(int rack, int slot) const {
+    // A button not made yet is enabled, as every button starts.
+    return !made[rack] || rackRows[rack].buttons[slot + 1]->isEnabled();
+}
+
+void SlotGrid::clickSlotButton(int rack, int slot) {
+    slotButton(rack, slot)->click();
+}
+
+int SlotGrid::slotAlarmMark(int rack, int slot) const {
+    return made[rack] ? rackRows[rack].buttons[slot + 1]->alarmMark : -1;
+}
+
 void SlotGrid::emptySlotButton(int rack, int slot) {
     MyMainButton *button = slotButton(rack, slot);
     button->setPalette(rackButton(rack)->palette());
@@ -326,14 +366,20 @@ void SlotGrid::setSlotAlarmLed(int rack, int slot, int alarm, LedColour colour) 
 }
 
 void SlotGrid::setPaneAlarmLed(int pane, int alarm, LedColour colour) {
+    if (!isPane(pane) || alarm < 0 || alarm >= ALARMS_PER_SLOT)
+        return;
     alarmLed(paneRows[pane - 1], 1, alarm)->setPalette(ledPalettes[int(colour)]);
 }
 
 void SlotGrid::setPaneHeaderAlarm(int pane, bool alarm) {
+    if (!isPane(pane))
+        return;
     paneHeader(pane)->setPalette(alarm ? QPalette(alarmColor) : normalPalette);
 }
 
 void SlotGrid::refreshPaneHeader(int pane, int rack, int slot, int alarmCount) {
+    if (!isPane(pane) || rack < 0 || rack >= MAX_RACK_NUMBER || slot < 0 || slot >= SLOTS_PER_RACK)
+        return;
     MyMainButton *header = paneHeader(pane);
     const MyMainButton *source = slotButton(rack, slot);
     SlotRow &paneRow = paneRows[pane - 1];

@@ -2,7 +2,6 @@
 
 #include "console/link/consoletables.h"
 #include "console/link/consoleviews.h"
-#include "console/windows/panegrid.h"
 
 #include <QFont>
 #include <QHash>
@@ -17,6 +16,7 @@ class QGroupBox;
 class QPoint;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -45,12 +45,13 @@ struct HeaderRow {
 // The per-rack slot-button grids of the main window: for each of the 40 racks a header row and
 // a slot row, placed in the rack panel when the rack is first reported; the selection frames of
 // the two panes; and the two pane rows of the monitor column. Rack and slot are 0-based indices
-// here; column = slot + 1. It serves the monitoring panes as their grid.
+// here; column = slot + 1. It is the grid the message handlers, the network tree and the
+// monitoring panes change.
 //
 // A rack's rows are made the first time anything asks for them (in the console, when the rack
 // is first reported), then kept: rows no one has seen cost no time or memory at start. Rows made
 // later are made exactly as if made at start.
-class SlotGrid : public PaneGrid {
+class SlotGrid : public GridView {
 public:
     // A press on a slot button of a rack row, and the context menu asked for on one at pos
     // (the button's coordinates). Given before the first row is made.
@@ -61,13 +62,19 @@ public:
     SlotGrid(const SlotGrid &) = delete;
     SlotGrid &operator=(const SlotGrid &) = delete;
 
-    // The rack panel (hidden until racks are reported) and the monitor column; the caller
-    // places them in scroll areas, which own them.
+    // The rack panel (hidden until racks are reported) and the monitor column, placed in the
+    // window's scroll areas by placeIn.
     QWidget *gridColumn = nullptr;
     QVBoxLayout *gridColumnLayout = nullptr;
     QWidget *paneRowsWidget = nullptr;
     QWidget *monitorColumn = nullptr;
     int rackPanelWidth = 0;
+
+    // The rack panel into rackArea, where it stays hidden until a rack is reported, and the
+    // monitor column into monitorArea; the scroll areas own them.
+    void placeIn(QScrollArea *rackArea, QScrollArea *monitorArea);
+    // Hides the rack panel and the pane rows.
+    void hideRows();
 
     // The rack's slot row and header row, made if not yet there.
     SlotRow &rackRow(int rack);
@@ -89,11 +96,10 @@ public:
     MyMainButton *rackButton(int rack) { return rackRow(rack).buttons[0]; }
     MyMainButton *headerButton(int rack, int slot) { return rackHeader(rack).buttons[slot + 1]; }
 
-    // The rack's two rows below those placed before, with 5 pixels of spacing; the rack button
-    // shows ipText.
-    void addRackRows(int rack, const QString &ipText);
-    void setRackRowsVisible(int rack, bool visible);
-    void resizeRackPanel(int height);
+    void addRackRows(int rack, const QString &ipText) override;
+    void setRackRowsVisible(int rack, bool visible) override;
+    void resizeRackPanel(int height) override;
+    void setRackButton(int rack, const QString &ipText, int treeRow) override;
 
     // The children of a row's slot button at `column` (1..17), made the first time they are
     // needed: until then the button shows what they would show as made (an empty module label,
@@ -102,28 +108,30 @@ public:
     QLineEdit *alarmLed(SlotRow &row, int column, int alarm);
     QLabel *alarmLabel(SlotRow &row, int column, int alarm);
 
-    void emptySlotButton(int rack, int slot);
-    void setSlotModule(int rack, int slot, const QString &iconPath, const QString &label);
+    void enableSlotButton(int rack, int slot) override;
+    bool isSlotButtonEnabled(int rack, int slot) const override;
+    void clickSlotButton(int rack, int slot) override;
+    void emptySlotButton(int rack, int slot) override;
+    void setSlotModule(int rack, int slot, const QString &iconPath, const QString &label) override;
     // The icons loaded since the last call are read from their files again when next set.
     void forgetModuleIcons() { moduleIcons.clear(); }
-    void setSlotButtonAlarm(int rack, int slot, bool alarm);
-    void hideSlotAlarm(int rack, int slot, int alarm);
-    void showSlotAlarm(int rack, int slot, int alarm, const QString &name);
-    void setSlotAlarmLed(int rack, int slot, int alarm, LedColour colour);
+    void setSlotButtonAlarm(int rack, int slot, bool alarm) override;
+    int slotAlarmMark(int rack, int slot) const override;
+    void hideSlotAlarm(int rack, int slot, int alarm) override;
+    void showSlotAlarm(int rack, int slot, int alarm, const QString &name) override;
+    void setSlotAlarmLed(int rack, int slot, int alarm, LedColour colour) override;
     // The pane's header (the first slot button of its row) and its indicators.
     MyMainButton *paneHeader(int pane) const { return paneRows[pane - 1].buttons[1]; }
     void setPaneAlarmLed(int pane, int alarm, LedColour colour) override;
     void setPaneHeaderAlarm(int pane, bool alarm) override;
     void refreshPaneHeader(int pane, int rack, int slot, int alarmCount) override;
-    void resetAlarmIndicators();
+    void resetAlarmIndicators() override;
 
-    // The pane's selection frame onto the slot button, shown; or hidden.
-    void placeSelectionFrame(int pane, int rack, int slot);
+    void placeSelectionFrame(int pane, int rack, int slot) override;
     void hideSelectionFrame(int pane) override;
     // True while the pane's frame sits on the slot button.
     bool frameSitsOn(int pane, const MyMainButton *button) const;
-    // The slot's number button in the pane's colour, or back in its rack button's palette.
-    void markSlotHeader(int pane, int rack, int slot);
+    void markSlotHeader(int pane, int rack, int slot) override;
     void restoreSlotHeader(int rack, int slot) override;
 
 private:

@@ -18,7 +18,7 @@ TEST_F(RegisterValuesTest, ValuesAreSignExtendedFromFourteenBits) {
               (std::vector<int>{-8192, 8191, -1, -1, 1, 0}));
     EXPECT_EQ(b.valuesState, 1);
     EXPECT_EQ(b.ipText, "10.0.0.1");
-    EXPECT_EQ(views.calls(), QStringList{"enableBlockContent(0,0)"});
+    EXPECT_EQ(views.calls(), (QStringList{"enableBlockContent(0,0)", "blockValuesArrived(0,0)"}));
 
     views.visibleBlockPages.insert({0, 0});
     feed(registerValuesMsg(rackA, 0, Words(256, 3)));

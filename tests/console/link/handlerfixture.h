@@ -29,5 +29,5 @@ protected:
     ConsoleTables &t = *tables;
     RecordingViews views;
     QTemporaryDir iconRoot;
-    SrvMsgProcessor processor{t, views, iconRoot.path()};
+    SrvMsgProcessor processor{t, views.views(), iconRoot.path()};
 };

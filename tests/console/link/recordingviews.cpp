@@ -32,7 +32,7 @@ QStringList RecordingViews::calls(const QString &prefix) const {
     return matching;
 }
 
-void RecordingViews::addRackRows(int rack) {
+void RecordingViews::addRackRows(int rack, const QString &) {
     record(QStringLiteral("addRackRows(%1)").arg(rack));
 }
 
@@ -116,6 +116,10 @@ void RecordingViews::invalidateBlockPanel(int rack, int slot) {
 
 void RecordingViews::enableBlockContent(int rack, int slot) {
     record(QStringLiteral("enableBlockContent(%1)").arg(args({rack, slot})));
+}
+
+void RecordingViews::blockValuesArrived(int rack, int slot) {
+    record(QStringLiteral("blockValuesArrived(%1)").arg(args({rack, slot})));
 }
 
 bool RecordingViews::isBlockPageVisible(int rack, int slot) const {

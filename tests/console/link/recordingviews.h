@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/link/consoleviews.h"
+#include "console/link/nullconsoleviews.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,14 +8,15 @@
 #include <set>
 #include <utility>
 
-// Views that record every call as text, e.g. "resetBlockSelection(1,1,4)".
-class RecordingViews : public ConsoleViews {
+// Every view role, recording each call the handlers make as text, e.g.
+// "resetBlockSelection(1,1,4)", in the order made whatever the role.
+class RecordingViews : public NullConsoleViews {
 public:
     // The recorded calls whose text starts with `prefix`.
     QStringList calls(const QString &prefix = QString()) const;
     void clear() { log.clear(); }
 
-    void addRackRows(int rack) override;
+    void addRackRows(int rack, const QString &ipText) override;
     void setRackRowsVisible(int rack, bool visible) override;
     void resizeRackPanel(int height) override;
     void buildNetworkTree() override;
@@ -36,6 +37,7 @@ public:
     void refreshPaneHeader(int pane, int rack, int slot, int alarmCount) override;
     void invalidateBlockPanel(int rack, int slot) override;
     void enableBlockContent(int rack, int slot) override;
+    void blockValuesArrived(int rack, int slot) override;
     bool isBlockPageVisible(int rack, int slot) const override;
     void fillBlockPage(int rack, int slot) override;
     void loadAlarmWidgets(int rack, int slot, int alarm) override;

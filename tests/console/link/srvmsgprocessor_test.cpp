@@ -200,7 +200,7 @@ TEST_F(FramingTest, FirstChunkOfANewConnectionHidesTheOldRacksBeforeItsMessagesS
 
     // The link notice that comes after the new connection's messages hides nothing.
     views.clear();
-    hideRacksAfterRingsReset(t, views);
+    hideRacksAfterRingsReset(t, views, views);
     EXPECT_EQ(t.rack[1].absent, 0);
     EXPECT_TRUE(views.calls().isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "console/link/globals.h"
 #include "console/windows/blockdlg.h"
+#include "console/windows/blockpanels.h"
 #include "console/windows/mainwindow.h"
 #include "console/windows/mainwindowsetup.h"
 #include "console/windows/monitorpanes.h"
@@ -107,7 +108,7 @@ TEST(DemoView, TheConsoleShowsTheCoresRacksWithModuleIconsAndThePrimaryPane) {
         SCOPED_TRACE(module.type->description.name.toStdString());
         grid.slotButton(0, module.slot)->click();
         ASSERT_TRUE(waitUntil([&] { return pane->isVisible(); }));
-        const BlockDlg *panel = window->blockDlg(0, module.slot);
+        const BlockDlg *panel = &window->blockPanels().blockDlg(0, module.slot);
         for (int line = 1; line < lines.size(); ++line)
             EXPECT_NE(panel->control(line, 0), nullptr) << lines[line - 1].toStdString();
         EXPECT_EQ(window->monitorPanes().paneAlarmTable(1)->rowCount(), int(module.alarms.size()));

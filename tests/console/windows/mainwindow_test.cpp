@@ -1,5 +1,6 @@
 #include "console/windows/mainwindow.h"
 
+#include "console/link/consoleviews.h"
 #include "console/link/globals.h"
 #include "console/link/rings.h"
 #include "console/link/settingdlg.h"
@@ -7,6 +8,7 @@
 #include "console/link/srvmessage.h"
 #include "console/link/srvmsgprocessor.h"
 #include "console/windows/blockdlg.h"
+#include "console/windows/blockpanels.h"
 #include "console/windows/consolecolours.h"
 #include "console/windows/logdialog.h"
 #include "console/windows/mainwindowsetup.h"
@@ -47,8 +49,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace {
+
+// The main window builds the features and lays them out; each view role is implemented by the
+// feature that owns its widgets, never by the window.
+static_assert(!std::is_base_of_v<GridView, MainWindow> &&
+              !std::is_base_of_v<TreeView, MainWindow> &&
+              !std::is_base_of_v<PaneView, MainWindow> &&
+              !std::is_base_of_v<BlockPanelView, MainWindow> &&
+              !std::is_base_of_v<AlarmCellView, MainWindow> &&
+              !std::is_base_of_v<LogView, MainWindow> &&
+              !std::is_base_of_v<SettingsView, MainWindow>);
 
 // The folder the shared window starts in; its settings name the simulated core server.
 QTemporaryDir *startFolder = nullptr;
@@ -197,7 +210,7 @@ TEST_F(MainWindowTest, BuildsOnePanelPerSlotAndTheDialogsWithTheirOwners) {
     QSet<BlockDlg *> panels;
     for (int r = 0; r < MAX_RACK_NUMBER; ++r)
         for (int s = 0; s < SLOTS_PER_RACK; ++s)
-            panels.insert(window->blockDlg(r, s));
+            panels.insert(&window->blockPanels().blockDlg(r, s));
     EXPECT_EQ(panels.size(), MAX_BLOCKS);
     for (BlockDlg *panel : panels) {
         EXPECT_EQ(panel->parentWidget(), nullptr);
@@ -344,7 +357,7 @@ TEST_F(MainWindowTest, ASlotPressOpensThePrimaryPaneOnItsBlock) {
     ASSERT_TRUE(waitUntil([&] { return w->isVisible(); }));
     EXPECT_EQ(w->tabText(0), "SWITCH  :  d30004  :  slot 2  :  127.0.10.2");
     EXPECT_EQ(w->currentIndex(), int(MonitorPanes::MainPage));
-    BlockDlg *panel = window->blockDlg(1, 2);
+    BlockDlg *panel = &window->blockPanels().blockDlg(1, 2);
     EXPECT_EQ(panel->parentWidget(), panes().panePage(1, MonitorPanes::MainPage));
     EXPECT_EQ(panel->built, 1);
     EXPECT_TRUE(panel->isVisibleTo(w));
@@ -376,7 +389,8 @@ TEST_F(MainWindowTest, TheSlotMenuAndTheTreeChooseThePaneForASlot) {
     EXPECT_TRUE(window->slotGrid().frameSitsOn(2, slotButton(0, 1)));
     EXPECT_EQ(face(window->slotGrid().headerButton(0, 1)), paneColor2);
     EXPECT_TRUE(pane(2)->isVisible());
-    EXPECT_EQ(window->blockDlg(0, 1)->parentWidget(), panes().panePage(2, MonitorPanes::MainPage));
+    EXPECT_EQ(window->blockPanels().blockDlg(0, 1).parentWidget(),
+              panes().panePage(2, MonitorPanes::MainPage));
 
     // A double click on the tree's slot 3 of rack 127.0.10.3 (an AMP) opens it in pane 1.
     QTreeWidgetItem *slotItem = tree->rackItem(2)->child(3);

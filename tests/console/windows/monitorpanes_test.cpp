@@ -7,9 +7,9 @@
 #include "console/windows/alarmdspin.h"
 #include "console/windows/alarmtable.h"
 #include "console/windows/blockdlg.h"
+#include "console/windows/blockpanels.h"
 #include "console/windows/helpview.h"
 #include "console/windows/mytabwidget.h"
-#include "console/windows/panegrid.h"
 #include "console/windows/paneplacement.h"
 #include "tests/console/windows/windowtesting.h"
 #include "tools/fakecore/servermessages.h"
@@ -39,27 +39,14 @@
 
 namespace {
 
-// The grid as the panes see it: every call recorded as text.
-class FakeGrid : public PaneGrid {
+// The grid as the panes see it: the selection marks recorded as text.
+class FakeGrid : public NullConsoleViews {
 public:
     void hideSelectionFrame(int pane) override {
         calls << QStringLiteral("hideSelectionFrame(%1)").arg(pane);
     }
     void restoreSlotHeader(int rack, int slot) override {
         calls << QStringLiteral("restoreSlotHeader(%1,%2)").arg(rack).arg(slot);
-    }
-    void refreshPaneHeader(int pane, int rack, int slot, int alarmCount) override {
-        calls << QStringLiteral("refreshPaneHeader(%1,%2,%3,%4)")
-                     .arg(pane)
-                     .arg(rack)
-                     .arg(slot)
-                     .arg(alarmCount);
-    }
-    void setPaneHeaderAlarm(int pane, bool alarm) override {
-        calls << QStringLiteral("setPaneHeaderAlarm(%1,%2)").arg(pane).arg(alarm);
-    }
-    void setPaneAlarmLed(int pane, int alarm, LedColour colour) override {
-        calls << QStringLiteral("setPaneAlarmLed(%1,%2,%3)").arg(pane).arg(alarm).arg(int(colour));
     }
 
     QStringList calls;
@@ -116,12 +103,7 @@ protected:
         (pane == 1 ? tables->monitorRack1 : tables->monitorRack2) = rack;
         (pane == 1 ? tables->monitorSlot1 : tables->monitorSlot2) = slot;
     }
-    BlockDlg &panel(int rack, int slot) {
-        std::unique_ptr<BlockDlg> &made = blockDlgs[rack * SLOTS_PER_RACK + slot];
-        if (!made)
-            made = std::make_unique<BlockDlg>();
-        return *made;
-    }
+    BlockDlg &panel(int rack, int slot) { return panels.blockDlg(rack, slot); }
     MyTabWidget &window(int pane) { return *monitor.paneWindow(pane); }
     // Where a pane's first showing will put it: the pair beside the owner (pane 1 by (210, 340),
     // pane 2 by (810, 340)), inside the screen. The owner's frame stands for the pane's, unknown
@@ -145,10 +127,9 @@ protected:
     std::unique_ptr<ConsoleTables> tables = ConsoleTables::create();
     NullConsoleViews views;
     AlarmTable alarms{*tables, views};
-    std::array<std::unique_ptr<BlockDlg>, MAX_BLOCKS> blockDlgs;
+    BlockPanels panels{*tables};
     FakeGrid grid;
-    MonitorPanes monitor{*tables, alarms,
-                         [this](int r, int s) -> BlockDlg & { return panel(r, s); }, grid, &owner};
+    MonitorPanes monitor{*tables, alarms, panels, grid, &owner};
 };
 
 TEST_F(Panes, WindowsAreSeparateFixedTabWindowsWithHiddenFrames) {
@@ -676,22 +657,15 @@ TEST_F(Panes, ModuleLeavingAShownSlotResetsAndClosesItsPane) {
     EXPECT_EQ(tables->monitorSlot2, -1);
 }
 
-// The rack-structure handler's calls, as the main window passes them on to the panes.
-class PaneViews : public NullConsoleViews {
-public:
-    explicit PaneViews(MonitorPanes &panes)
-        : panes(panes) {}
-    void resetBlockSelection(int pane, int rack, int slot) override {
-        panes.resetBlockSelection(pane, rack, slot);
-    }
-    void closePane(int pane) override { panes.closePane(pane); }
-
-private:
-    MonitorPanes &panes;
-};
-
 TEST_F(Panes, ModuleRemovedFromItsShownSlotByTheServerResetsItsPane) {
-    PaneViews paneViews(monitor);
+    // The panes are the handlers' panes; they show nothing else.
+    const ConsoleViews paneViews{.grid = views,
+                                 .tree = views,
+                                 .panes = monitor,
+                                 .blockPanels = views,
+                                 .alarmCells = views,
+                                 .log = views,
+                                 .settings = views};
     SrvMsgProcessor processor(*tables, paneViews, helpRoot.path());
     const WireAddress rack{127, 0, 0, 5};
     std::array<uint32_t, SLOTS_PER_RACK> ids{};
@@ -760,34 +734,19 @@ TEST_F(Panes, ChoosingTheTitleTabKeepsThePreviousPage) {
     EXPECT_EQ(w.lastPage, 1);
 }
 
-TEST_F(Panes, PaneRowsAreAskedOfTheGridWithinRange) {
-    monitor.refreshPaneHeader(1, 0, 2, 2);
-    monitor.refreshPaneHeader(2, 39, 16, 9);
-    monitor.refreshPaneHeader(2, 40, 0, 1);
-    monitor.refreshPaneHeader(0, 0, 0, 1);
-    monitor.setPaneHeaderAlarm(2, true);
-    monitor.setPaneHeaderAlarm(3, true);
-    monitor.setPaneAlarmLed(1, 5, LedColour::Red);
-    monitor.setPaneAlarmLed(1, 6, LedColour::Red);
-    EXPECT_EQ(grid.calls, (QStringList{"refreshPaneHeader(1,0,2,2)", "refreshPaneHeader(2,39,16,6)",
-                                       "setPaneHeaderAlarm(2,1)", "setPaneAlarmLed(1,5,1)"}));
-}
-
 TEST_F(Panes, SelectionOutOfRangeShowsNoBlock) {
     select(1, 41, 3);
     monitor.showMonitorPane1(41);
     select(1, 1, 18);
     monitor.showMonitorPane1(1);
     EXPECT_EQ(window(1).tabText(0), "");
-    EXPECT_EQ(blockDlgs[2], nullptr);
+    EXPECT_EQ(panels.madeBlockDlg(0, 2), nullptr);
 }
 
 TEST_F(Panes, ShownPanelOutlivesThePanes) {
     QWidget otherOwner;
     {
-        MonitorPanes shortLived(
-            *tables, alarms, [this](int r, int s) -> BlockDlg & { return panel(r, s); }, grid,
-            &otherOwner);
+        MonitorPanes shortLived(*tables, alarms, panels, grid, &otherOwner);
         select(1, 1, 3);
         shortLived.showMonitorPane1(1);
         ASSERT_NE(panel(0, 2).parentWidget(), nullptr);

@@ -5,7 +5,6 @@
 #include "console/link/nullconsoleviews.h"
 #include "console/link/rings.h"
 #include "console/windows/linknotice.h"
-#include "console/windows/networktreehost.h"
 #include "console/windows/networktreetext.h"
 #include "tests/console/windows/windowtesting.h"
 
@@ -46,7 +45,8 @@ bool sameIcon(const QIcon &a, const QIcon &b) {
     return a.cacheKey() == b.cacheKey();
 }
 
-class FakeHost : public NetworkTreeHost {
+// The grid and panes as the tree sees them: the calls recorded as text, in order.
+class FakeHost : public NullConsoleViews {
 public:
     int slotAlarmMark(int rack, int slot) const override { return alarmMarks[rack][slot]; }
     bool isSlotButtonEnabled(int rack, int slot) const override { return enabled[rack][slot]; }
@@ -134,7 +134,7 @@ protected:
 
     std::unique_ptr<ConsoleTables> tables = ConsoleTables::create();
     FakeHost host;
-    NetworkTree tree{*tables, host};
+    NetworkTree tree{*tables, host, host};
 };
 
 TEST(NetworkTreeText, RackAndSlotItemTexts) {
@@ -223,7 +223,7 @@ public:
 TEST_F(NetworkTreeTest, ARebuildSizesTheColumnOnceHoweverManyRacksItLists) {
     for (const int racks : {1, 3, MAX_RACK_NUMBER}) {
         SCOPED_TRACE(racks);
-        MeasuredTree measuredTree(*tables, host);
+        MeasuredTree measuredTree(*tables, host, host);
         for (int r = 0; r < racks; ++r)
             showRack(r, {10, 0, 0, uint8_t(r + 1)});
         measuredTree.buildNetworkTree();
@@ -607,7 +607,7 @@ protected:
     std::unique_ptr<ConsoleTables> tables = ConsoleTables::create();
     ResetViews views;
     QWidget window;
-    LinkNotice notice{&window, *tables, views};
+    LinkNotice notice{&window, *tables, views, views};
     ShowCounter counter;
 };
 

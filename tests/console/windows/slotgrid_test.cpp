@@ -233,6 +233,40 @@ TEST(SlotGrid, APaneHeaderCopiesTheSlotsFaceLabelAndShownAlarms) {
     }
 }
 
+TEST(SlotGrid, PaneRowCallsOutsideTheirRangesChangeNothing) {
+    SlotGrid &g = grid();
+    g.resetAlarmIndicators();
+    g.refreshPaneHeader(2, MAX_RACK_NUMBER, 0, 1);
+    g.refreshPaneHeader(1, 0, SLOTS_PER_RACK, 1);
+    g.refreshPaneHeader(0, 0, 0, 1);
+    g.refreshPaneHeader(3, -1, -1, 1);
+    g.setPaneHeaderAlarm(0, true);
+    g.setPaneHeaderAlarm(3, true);
+    g.setPaneAlarmLed(1, ALARMS_PER_SLOT, LedColour::Red);
+    g.setPaneAlarmLed(1, -1, LedColour::Red);
+    g.setPaneAlarmLed(3, 0, LedColour::Red);
+    for (int pane = 1; pane <= PANES; ++pane) {
+        SCOPED_TRACE(pane);
+        EXPECT_EQ(face(g.paneHeader(pane)), normalColor);
+        for (int a = 0; a < ALARMS_PER_SLOT; ++a) {
+            EXPECT_TRUE(g.alarmLed(g.paneRows[pane - 1], 1, a)->isHidden());
+            EXPECT_EQ(g.alarmLed(g.paneRows[pane - 1], 1, a)->palette().color(QPalette::Base),
+                      QColor(Qt::gray));
+        }
+    }
+
+    // The last rack and slot are in range; more alarms than a slot holds show all six.
+    g.refreshPaneHeader(2, MAX_RACK_NUMBER - 1, SLOTS_PER_RACK - 1, ALARMS_PER_SLOT + 3);
+    for (int a = 0; a < ALARMS_PER_SLOT; ++a)
+        EXPECT_FALSE(g.alarmLed(g.paneRows[1], 1, a)->isHidden());
+    g.setPaneHeaderAlarm(2, true);
+    EXPECT_EQ(face(g.paneHeader(2)), alarmColor);
+    g.setPaneAlarmLed(1, ALARMS_PER_SLOT - 1, LedColour::Red);
+    EXPECT_EQ(g.alarmLed(g.paneRows[0], 1, ALARMS_PER_SLOT - 1)->palette().color(QPalette::Base),
+              QColor(Qt::red));
+    g.resetAlarmIndicators();
+}
+
 TEST(SlotGrid, ASelectionFrameMovesOntoTheChosenSlotAndItsNumberTakesThePaneColour) {
     SlotGrid &g = grid();
     g.placeSelectionFrame(2, 8, 9);
