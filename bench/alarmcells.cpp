@@ -1,7 +1,7 @@
 #include "bench/widgetbenchmain.h"
 #include "console/link/consoletables.h"
 #include "console/link/nullconsoleviews.h"
-#include "console/windows/alarmtable.h"
+#include "console/windows/alarms/alarmtable.h"
 
 #include <benchmark/benchmark.h>
 

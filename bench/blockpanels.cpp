@@ -2,8 +2,8 @@
 #include "bench/widgetbenchmain.h"
 #include "console/link/nullconsoleviews.h"
 #include "console/link/srvmsgprocessor.h"
-#include "console/windows/blockdlg.h"
-#include "console/windows/blockpage.h"
+#include "console/windows/block/blockdlg.h"
+#include "console/windows/block/blockpage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,9 +21,9 @@
 #include "console/link/settingsfile.h"
 #include "console/windows/mainwindow.h"
 #include "console/windows/mainwindowsetup.h"
-#include "console/windows/mymainbutton.h"
-#include "console/windows/networktree.h"
-#include "console/windows/slotgrid.h"
+#include "console/windows/grid/mymainbutton.h"
+#include "console/windows/tree/networktree.h"
+#include "console/windows/grid/slotgrid.h"
 #include "tools/fakecore/fakecore.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 #include "console/link/nullconsoleviews.h"
 #include "console/link/rings.h"
 #include "console/link/srvmsgprocessor.h"
-#include "console/windows/logdialog.h"
-#include "console/windows/logfilter.h"
+#include "console/windows/log/logdialog.h"
+#include "console/windows/log/logfilter.h"
 #include "tools/fakecore/servermessages.h"
 #include "bench/widgetbenchmain.h"
 

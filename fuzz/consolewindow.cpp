@@ -33,19 +33,19 @@
 #include "console/link/rings.h"
 #include "console/link/settingsfile.h"
 #include "console/link/srvmsgprocessor.h"
-#include "console/windows/blockdlg.h"
-#include "console/windows/blockpanels.h"
+#include "console/windows/block/blockdlg.h"
+#include "console/windows/block/blockpanels.h"
 #include "console/windows/linknotice.h"
-#include "console/windows/logdialog.h"
-#include "console/windows/logfilter.h"
+#include "console/windows/log/logdialog.h"
+#include "console/windows/log/logfilter.h"
 #include "console/windows/mainwindow.h"
 #include "console/windows/mainwindowsetup.h"
-#include "console/windows/monitorpanes.h"
-#include "console/windows/mymainbutton.h"
-#include "console/windows/mytabwidget.h"
-#include "console/windows/networktree.h"
-#include "console/windows/networktreetext.h"
-#include "console/windows/slotgrid.h"
+#include "console/windows/panes/monitorpanes.h"
+#include "console/windows/grid/mymainbutton.h"
+#include "console/windows/panes/mytabwidget.h"
+#include "console/windows/tree/networktree.h"
+#include "console/windows/tree/networktreetext.h"
+#include "console/windows/grid/slotgrid.h"
 #include "fuzz/serverinput.h"
 
 #include <QApplication>
@@ -355,7 +355,8 @@ void checkTree() {
             const QTreeWidgetItem *slotItem = rackItem->child(s);
             const uint32_t id = rack.nRackStructureTable[s];
             require(slotItem->text(0) == slotItemText(s, id, t.blockDesc[r * SLOTS_PER_RACK + s]));
-            const BlockState state = slotBlockState(window().slotAlarmMark(r, s) != -1, id);
+            const BlockState state =
+                slotBlockState(window().slotGrid().slotAlarmMark(r, s) != -1, id);
             red = red || state == BlockState::Red;
             require(slotItem->icon(0).cacheKey() == stateIcon(state).cacheKey());
         }
@@ -468,8 +469,8 @@ void restoreWindow(std::size_t bytesFed) {
     (void)inboundRing().takeInboundChunk();
     inboundRing().takeNotice();
     w.linkNotice().infoMsgExec();
-    w.LogDlgInit();
-    w.buildNetworkTree();
+    w.logDialog()->LogDlgInit();
+    w.treeWidget()->buildNetworkTree();
     deliverPostedEvents();
 }
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary server text (Windows-1251, as block descriptions arrive) to the control-table
 // line parser, whole and as the ";"-separated entries a table holds. Every line must come out
 // within the bounds the panels rely on.
-#include "console/windows/controltableline.h"
+#include "console/windows/block/controltableline.h"
 
 #include "platform/codec1251.h"
 

@@ -3,7 +3,7 @@
 // its stored date range. Each must take any input, and what it writes back must read the same.
 #include "console/link/serveraddress.h"
 #include "console/link/settingsfile.h"
-#include "console/windows/logfilter.h"
+#include "console/windows/log/logfilter.h"
 
 #include <QByteArrayView>
 #include <QString>
