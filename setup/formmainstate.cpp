@@ -29,6 +29,11 @@ constexpr auto kTrapDestKey = "trap_dest";
 constexpr auto kEnterpriseOidKey = "enterprise_oid";
 constexpr auto kDefaultEnterpriseOid = ".1.3.6.1.4.1.48217.1.1";
 
+constexpr auto kTextNotPruned = "File \"%1\" cannot be read: %2. The sections of users no longer "
+                                "listed were not removed from it.";
+constexpr auto kPruneConsequence =
+    " Users it does not list lose their sections in \"gui_config.conf\".";
+
 struct Switch {
     const char *key;
     int defaultValue;
@@ -80,25 +85,13 @@ void readEndpoint(const Profile &file, const char *key, std::array<int, 4> &octe
     IpTextToOctets(address, octets);
 }
 
-// Removes every section of the gui file that names no listed user by address value (so a section
-// that is no address always goes); deletes the file when no section is left.
-void pruneGuiConfig(const QString &path, const QStringList &users) {
-    if (!QFile::exists(path))
-        return;
-    QSet<quint32> listed;
-    for (const QString &user : users) {
-        if (const std::optional<quint32> value = IpTextValue(user))
-            listed.insert(*value);
+QSet<quint32> ipValues(const QStringList &addresses) {
+    QSet<quint32> values;
+    for (const QString &address : addresses) {
+        if (const std::optional<quint32> value = IpTextValue(address))
+            values.insert(*value);
     }
-    Profile file(path);
-    for (const QByteArray &section : file.readSectionNames()) {
-        const std::optional<quint32> value = IpTextValue(QString::fromLatin1(section));
-        if (!value || !listed.contains(*value))
-            file.eraseSection(section);
-    }
-    file.flush();
-    if (file.readSectionNames().isEmpty())
-        QFile::remove(path);
+    return values;
 }
 
 } // namespace
@@ -141,7 +134,8 @@ void FormMainState::SaveWindowSettings() {
 }
 
 void FormMainState::LoadCoreConfig() {
-    const Profile file(CoreConfigPath());
+    readConfig(m_coreFile, CoreConfigPath());
+    const Profile file = m_coreFile.Reader();
     CoreGui.clear();
     CoreRack.clear();
     CoreGuiPort = readInteger(file, kNetworkSection, kGuiPortKey, kDefaultGuiPort);
@@ -153,6 +147,8 @@ void FormMainState::LoadCoreConfig() {
 }
 
 void FormMainState::SaveCoreConfig() {
+    const ConfigFile::SaveMode mode = m_coreFile.ConfirmSave(
+        CoreConfigPath(), QString::fromLatin1(kPruneConsequence), OnWarningQuestion);
     QList<Profile::Entry> entries = {
         serverValue(kNetworkSection, kGuiListKey, JoinListItems(CoreGui)),
         serverValue(kNetworkSection, kGuiPortKey, QString::number(CoreGuiPort)),
@@ -170,15 +166,17 @@ void FormMainState::SaveCoreConfig() {
             kTerminalSection, s.key,
             QString::number(readInteger(defaults, kTerminalSection, s.key, s.defaultValue))));
     }
-    Profile(CoreConfigPath()).writeStrings(entries);
+    write(CoreConfigPath(), mode, entries);
+    m_coreFile.Read(CoreConfigPath());
 
-    pruneGuiConfig(GuiConfigPath(), CoreGui);
+    pruneGuiConfig();
     FCoreChanged = false;
     show(kCaptionInfo, MessageNote::Icon::Information, kTextCoreSaved);
 }
 
 void FormMainState::LoadGuiSection(const QString &user) {
-    const Profile file(GuiConfigPath());
+    readConfig(m_guiFile, GuiConfigPath());
+    const Profile file = m_guiFile.Reader();
     const QByteArray section = user.toLatin1();
     GuiRack.clear();
     GuiRackPort = readInteger(file, section, kGuiPortKey, CoreGuiPort);
@@ -191,10 +189,13 @@ void FormMainState::SaveGuiSection(const QString &user) {
     // A refused save keeps the change flag: the edits are still unsaved.
     if (!CheckUserIpSelected() || user.isEmpty())
         return;
-    Profile file(GuiConfigPath());
+    const ConfigFile::SaveMode mode =
+        m_guiFile.ConfirmSave(GuiConfigPath(), QString(), OnWarningQuestion);
     const QByteArray section = user.toLatin1();
-    file.writeStrings({serverValue(section, kRackListKey, JoinListItems(GuiRack)),
-                       serverValue(section, kGuiPortKey, QString::number(CoreGuiPort))});
+    write(GuiConfigPath(), mode,
+          {serverValue(section, kRackListKey, JoinListItems(GuiRack)),
+           serverValue(section, kGuiPortKey, QString::number(CoreGuiPort))});
+    m_guiFile.Read(GuiConfigPath());
     FGuiChanged = false;
     show(kCaptionInfo, MessageNote::Icon::Information, kTextGuiSaved);
 }
@@ -204,6 +205,54 @@ bool FormMainState::CheckUserIpSelected() {
         return true;
     show(kCaptionError, MessageNote::Icon::Warning, kTextUserNotSelected);
     return false;
+}
+
+void FormMainState::readConfig(ConfigFile &file, const QString &path) {
+    const QString before = file.Path() == path ? file.Problem() : QString();
+    file.Read(path);
+    // A file read again with the problem already reported is not reported again.
+    if (!file.Problem().isEmpty() && file.Problem() != before && OnMessage)
+        OnMessage(file.ProblemNote());
+}
+
+void FormMainState::write(const QString &path, ConfigFile::SaveMode mode,
+                          const QList<Profile::Entry> &entries) {
+    Profile file(path);
+    if (mode == ConfigFile::SaveMode::Replace)
+        file.replaceStrings(entries);
+    else
+        file.writeStrings(entries);
+}
+
+// Removes every section of the gui file that names no listed user by address value (so a section
+// that is no address always goes); deletes the file when no section is left. A gui file that
+// cannot be read or decoded is left as it is, and the person is told.
+void FormMainState::pruneGuiConfig() {
+    const QString path = GuiConfigPath();
+    const Profile::Contents contents = Profile(path).readContents();
+    if (!contents.exists)
+        return;
+    if (const QString problem = ConfigFile::ProblemOf(contents); !problem.isEmpty()) {
+        if (OnMessage)
+            OnMessage({QString::fromLatin1(kCaptionError), MessageNote::Icon::Error,
+                       QString::fromLatin1(kTextNotPruned).arg(path, problem)});
+        return;
+    }
+    // What another program changed in the file since netsetup read it stays a change to ask
+    // about at the next gui save.
+    const bool current = m_guiFile.Path() == path && m_guiFile.IsCurrent();
+    const QSet<quint32> listed = ipValues(CoreGui);
+    Profile file(path);
+    for (const QByteArray &section : Profile(path, contents.bytes).readSectionNames()) {
+        const std::optional<quint32> value = IpTextValue(QString::fromLatin1(section));
+        if (!value || !listed.contains(*value))
+            file.eraseSection(section);
+    }
+    file.flush();
+    if (file.readSectionNames().isEmpty())
+        QFile::remove(path);
+    if (current)
+        m_guiFile.Read(path);
 }
 
 void FormMainState::show(const char *caption, MessageNote::Icon icon, const char *text) const {

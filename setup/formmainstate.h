@@ -1,5 +1,6 @@
 #pragma once
 
+#include "setup/configfile.h"
 #include "setup/messagenote.h"
 
 #include <QString>
@@ -11,7 +12,9 @@
 // The main form's data without widgets: the three address lists, the thirteen numeric values,
 // the change flags and the folder and files they are read from and written to. The form binds
 // its controls to these members and calls the operations below; a failed write throws
-// ProfileWriteError and leaves the change flags as they were.
+// ProfileWriteError and leaves the change flags as they were. A save into a file that cannot be
+// read, or that another program changed since netsetup read it, asks first; No throws
+// SaveDeclined, which leaves everything as it was.
 class FormMainState {
 public:
     static constexpr int kDefaultGuiPort = 5005;
@@ -37,6 +40,8 @@ public:
     bool CheckUserIpSelected();
 
     std::function<void(const MessageNote &)> OnMessage;
+    // A "Warning" question with Yes and No; true for Yes. Unassigned, the answer is No.
+    std::function<bool(const QString &text)> OnWarningQuestion;
 
     QString CoreDir; // ends in "/" once chosen
     QString IniPath;
@@ -63,5 +68,15 @@ public:
     QString ShownUser; // address of the user whose racks GuiRack shows; empty for none
 
 private:
+    // Reads a configuration file; one that cannot be read or decoded is reported in an "Error"
+    // box, once for the same problem.
+    void readConfig(ConfigFile &file, const QString &path);
+    static void write(const QString &path, ConfigFile::SaveMode mode,
+                      const QList<Profile::Entry> &entries);
+    void pruneGuiConfig();
     void show(const char *caption, MessageNote::Icon icon, const char *text) const;
+
+    // The configuration files as last read, so a save can tell what changed on disk since.
+    ConfigFile m_coreFile;
+    ConfigFile m_guiFile;
 };

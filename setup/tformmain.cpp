@@ -105,6 +105,7 @@ TFormMain::TFormMain(const ProgramPaths &paths, quint16 udpPort, QWidget *parent
     m_state.IniPath = paths.IniPath;
     m_state.DatPath = paths.DatPath;
     m_state.OnMessage = [this](const MessageNote &note) { showNote(note); };
+    m_state.OnWarningQuestion = [this](const QString &text) { return AskWarning(text); };
 
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(FormFont());
@@ -206,6 +207,12 @@ TFormMain::TFormMain(const ProgramPaths &paths, quint16 udpPort, QWidget *parent
     AskYesNo = [this](const QString &text) {
         QMessageBox box(QMessageBox::Question, QString::fromLatin1(kCaptionInfo), text,
                         QMessageBox::Yes | QMessageBox::No, this);
+        return box.exec() == QMessageBox::Yes;
+    };
+    AskWarning = [this](const QString &text) {
+        QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kCaptionWarning), text,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
     DirDlg = new TKxSelectFolderDialog(this);
@@ -624,6 +631,7 @@ bool TFormMain::guarded(const std::function<void()> &step) {
     try {
         step();
         return true;
+    } catch (const SaveDeclined &) {
     } catch (const ProfileWriteError &error) {
         ShowApplicationError(error.message());
     } catch (const std::exception &error) {

@@ -72,6 +72,8 @@ public:
     std::function<void(const MessageNote &note, bool owned)> ShowMessageBox;
     // A Yes/No question captioned "Info"; true for Yes.
     std::function<bool(const QString &text)> AskYesNo;
+    // A Yes/No question captioned "Warning", No the default; true for Yes.
+    std::function<bool(const QString &text)> AskWarning;
     // Runs DirDlg; the folder chosen, nothing when cancelled or when no file-system folder was
     // chosen.
     std::function<std::optional<QString>()> SelectFolder;
@@ -118,6 +120,7 @@ private:
     void popupListMenu(TKxListBox *list, const QPoint &position);
 
     // Runs a handler step; a failed write or any other error shows the error box, false then.
+    // A save the person declined shows nothing more and gives false too.
     bool guarded(const std::function<void()> &step);
     // SelectFolder; a failure of the dialog counts as cancelled, and so does a folder whose name
     // is not UTF-8, which is refused with a box naming it.

@@ -69,6 +69,16 @@ const Box kNoUser{{"Error", MessageNote::Icon::Warning, "User IP not selected."}
 const QString kAskGui = "Save changes to \"gui_config.conf\" ?";
 const QString kAskCore = "Save changes to \"core_config.conf\" ?";
 
+// The "Warning" question before a save into a file that another program changed.
+QString changedOnDisk(const QString &path) {
+    const QString pruning =
+        path.endsWith("core_config.conf")
+            ? " Users it does not list lose their sections in \"gui_config.conf\"."
+            : "";
+    return "File \"" + path + "\" was changed on disk since netsetup read it." + pruning +
+           " Overwrite it with what netsetup shows?";
+}
+
 QStringList rows(const TKxListBox *box) {
     QStringList out;
     for (int row = 0; row < box->count(); ++row)
@@ -168,6 +178,10 @@ protected:
             QCoreApplication::processEvents();
             return answerYes;
         };
+        form->AskWarning = [this](const QString &text) {
+            warnings.append(text);
+            return answerWarning;
+        };
         form->SelectFolder = [this] {
             ++folderDialogs;
             dialogStart = form->DirDlg->SelectedFolderPath();
@@ -227,6 +241,8 @@ protected:
     std::vector<Box> boxes;
     QStringList questions;
     bool answerYes = true;
+    QStringList warnings; // "Warning" questions before a save
+    bool answerWarning = false;
     int folderDialogs = 0;
     QString dialogStart; // the folder DirDlg was preset to
     std::optional<QString> chosenFolder;
@@ -637,10 +653,12 @@ TEST_F(TFormMainTest, AFailedSaveWhileClosingKeepsTheWindowOpen) {
     ASSERT_TRUE(form->State().FCoreChanged);
     ASSERT_TRUE(QDir(coreDir).removeRecursively());
     boxes.clear();
+    answerWarning = true;
 
     form->show();
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(warnings, QStringList{changedOnDisk(coreDir + "core_config.conf")});
     EXPECT_EQ(boxes,
               (std::vector<Box>{applicationError("Unable to write to " + coreDir +
                                                  "core_config.conf: No such file or directory.")}));
@@ -885,7 +903,10 @@ TEST_F(TFormMainTest, MovingToAnotherUserAsksOneQuestion) {
         form->LBCoreGui->setFocus();
         questions.clear();
         boxes.clear();
+        warnings.clear();
         answerYes = c.answer;
+        // The file gone is a change on disk: Yes to writing it all the same.
+        answerWarning = true;
 
         c.move(*form);
         QCoreApplication::processEvents();
@@ -897,8 +918,10 @@ TEST_F(TFormMainTest, MovingToAnotherUserAsksOneQuestion) {
         EXPECT_EQ(rows(form->LBGuiRack), c.shownRacks);
         EXPECT_EQ(form->State().FGuiChanged, c.saveFails);
         if (c.saveFails) {
-            EXPECT_EQ(boxes, (std::vector<Box>{applicationError("Unable to write to " + coreDir +
-                                                                "gui_config.conf.")}));
+            EXPECT_EQ(warnings, QStringList{changedOnDisk(coreDir + "gui_config.conf")});
+            EXPECT_EQ(boxes, (std::vector<Box>{
+                                 applicationError("Unable to write to " + coreDir +
+                                                  "gui_config.conf: No such file or directory.")}));
             EXPECT_EQ(contents(coreDir + "gui_config.conf"), "<missing>");
         } else {
             EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.1", "resolved_rack_list"),
@@ -980,6 +1003,7 @@ TEST_F(TFormMainTest, AFailedSaveIsReportedAndKeepsTheChange) {
     form->BtnCoreRackMoveClick();
     ASSERT_TRUE(QDir(coreDir).removeRecursively());
     boxes.clear();
+    answerWarning = true;
     form->BtnGuiSaveClick();
     form->BtnCoreSaveClick();
     EXPECT_EQ(boxes,
@@ -1139,6 +1163,77 @@ TEST_F(TFormMainTest, AFolderWhoseNameIsNotUtf8IsRefusedAndTheCurrentOneKept) {
     EXPECT_EQ(boxes[1].note.text, "Application folder selected:\r\n" + paths.AppDir);
     EXPECT_EQ(form->State().CoreDir, paths.AppDir);
     EXPECT_EQ(read(paths.IniPath, "WINDOW", "PATH"), paths.AppDir.toUtf8());
+}
+
+// Another program adds a user to the core file and its section to the gui file while netsetup
+// is open; a rack added in netsetup and Save ask before overwriting: No keeps both files and the
+// edit, Yes writes what netsetup shows.
+TEST_F(TFormMainTest, AnotherProgramsEditsAreNotOverwrittenWithoutAWord) {
+    writeCore("10.0.0.1", "10.0.0.9");
+    const QByteArray gui = "[10.0.0.1]\r\nresolved_rack_list= 10.0.0.9\r\ngui_port= 5005\r\n";
+    put(coreDir + "gui_config.conf", gui);
+    start();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+
+    const QByteArray otherCore =
+        "[NETWORK_SETTINGS]\r\nresolved_gui_list= 10.0.0.1, 10.0.0.4\r\ngui_port= 5005\r\n"
+        "resolved_rack_list= 10.0.0.9\r\nrack_port= 5003\r\n";
+    const QByteArray otherGui = gui + "[10.0.0.4]\r\nresolved_rack_list= 10.0.0.9\r\n";
+    put(coreDir + "core_config.conf", otherCore);
+    put(coreDir + "gui_config.conf", otherGui);
+    form->LBCoreRack->setFocus();
+    pressKey(form->LBCoreRack, Qt::Key_Insert, QString());
+    ASSERT_EQ(rows(form->LBCoreRack), QStringList({"10.0.0.5", "10.0.0.9"}));
+    boxes.clear();
+
+    clickButton(form->BtnCoreSave);
+    EXPECT_EQ(warnings, QStringList{changedOnDisk(coreDir + "core_config.conf")});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(contents(coreDir + "core_config.conf"), otherCore);
+    EXPECT_EQ(contents(coreDir + "gui_config.conf"), otherGui);
+    EXPECT_TRUE(form->State().FCoreChanged);
+    EXPECT_EQ(rows(form->LBCoreRack), QStringList({"10.0.0.5", "10.0.0.9"}));
+
+    answerWarning = true;
+    clickButton(form->BtnCoreSave);
+    EXPECT_EQ(warnings.size(), 2);
+    EXPECT_EQ(boxes, std::vector<Box>{kCoreSaved});
+    EXPECT_EQ(read(coreDir + "core_config.conf", "NETWORK_SETTINGS", "resolved_rack_list"),
+              "10.0.0.5, 10.0.0.9");
+    EXPECT_EQ(contents(coreDir + "gui_config.conf"), gui);
+    EXPECT_FALSE(form->State().FCoreChanged);
+}
+
+// A core file saved as UTF-16 by a Windows editor is reported at start; a save of the form, which
+// shows it empty, asks, and No leaves it whole.
+TEST_F(TFormMainTest, AnUndecodableCoreFileIsReportedAtStartAndNotWrittenOverUnasked) {
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const char c : QByteArray("[NETWORK_SETTINGS]\r\nresolved_gui_list= 10.0.0.1\r\n"))
+        utf16.append(c).append('\0');
+    put(coreDir + "core_config.conf", utf16);
+    const QByteArray gui = "[10.0.0.1]\r\nresolved_rack_list= 10.0.0.9\r\n";
+    put(coreDir + "gui_config.conf", gui);
+    start();
+    const QString path = coreDir + "core_config.conf";
+    const QString reason = "it is UTF-16 text, not the 8-bit text the core server reads";
+    EXPECT_EQ(boxes, std::vector<Box>{error("File \"" + path + "\" cannot be read: " + reason +
+                                            ". Its values are shown empty; a save asks before "
+                                            "replacing it.")});
+    EXPECT_TRUE(rows(form->LBCoreGui).isEmpty());
+
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->LBCoreGui->setFocus();
+    pressKey(form->LBCoreGui, Qt::Key_Insert, QString());
+    clickButton(form->BtnCoreSave);
+    EXPECT_EQ(warnings, QStringList{"File \"" + path + "\" could not be read (" + reason +
+                                    "), so netsetup does not show what it holds. Users it does "
+                                    "not list lose their sections in \"gui_config.conf\". Replace "
+                                    "it with what netsetup shows?"});
+    EXPECT_EQ(contents(path), utf16);
+    EXPECT_EQ(contents(coreDir + "gui_config.conf"), gui);
+    EXPECT_TRUE(form->State().FCoreChanged);
 }
 
 } // namespace
