@@ -76,10 +76,13 @@ struct Violation {
     std::string text;
 };
 
-// The includes of the files directly in `folder` that name a project folder outside `allowed`.
+// The includes of the files directly in `folder` that name a project folder outside `allowed`,
+// in either form: "folder/file.h", or <folder/file.h> where the folder is one of the project's
+// (<QtCore/qnamespace.h> and <sys/stat.h> are not).
 std::vector<Violation> ForeignIncludes(const fs::path &root, const std::string &folder,
                                        const std::set<std::string> &allowed) {
-    const std::regex include(R"re(^\s*#\s*include\s*"((?:[\w.-]+/)+)[\w.-]+")re");
+    const std::regex include(
+        R"re(^\s*#\s*include\s*(?:"((?:[\w.-]+/)+)[\w.-]+"|<((?:[\w.-]+/)+)[\w.-]+>))re");
     std::vector<Violation> found;
     for (const auto &entry : fs::directory_iterator(root / folder)) {
         const auto extension = entry.path().extension();
@@ -92,8 +95,11 @@ std::vector<Violation> ForeignIncludes(const fs::path &root, const std::string &
             std::smatch match;
             if (!std::regex_search(line, match, include))
                 continue;
-            std::string target = match[1];
+            const bool angled = match[2].matched;
+            std::string target = angled ? match[2] : match[1];
             target.pop_back();
+            if (angled && !fs::is_directory(root / target))
+                continue;
             if (!allowed.contains(target))
                 found.push_back({folder + "/" + entry.path().filename().string(), number, line});
         }
@@ -121,16 +127,22 @@ TEST(Layering, TableReadsTheFoldersAndTheirDependencies) {
     EXPECT_EQ(Reachable(table, "b/c"), (std::set<std::string>{"a", "b/c"}));
 }
 
-TEST(Layering, AnIncludeUpTheTableIsFound) {
+TEST(Layering, AnIncludeUpTheTableIsFoundInEitherForm) {
     const fs::path root = fs::temp_directory_path() / ("layering_" + std::to_string(::getpid()));
     fs::create_directories(root / "low");
-    std::ofstream(root / "low" / "a.cpp") << "#include \"low/a.h\"\n#include \"high/b.h\"\n"
-                                          << "#include <QWidget>\n#include \"local.h\"\n";
+    fs::create_directories(root / "high" / "deep");
+    std::ofstream(root / "low" / "a.cpp")
+        << "#include \"low/a.h\"\n#include \"high/b.h\"\n"
+        << "#include <QWidget>\n#include \"local.h\"\n"
+        << "#include <high/deep/c.h>\n#include <low/d.h>\n"
+        << "#include <QtCore/qnamespace.h>\n#  include <sys/stat.h>\n";
     const auto found = ForeignIncludes(root, "low", {"low"});
     fs::remove_all(root);
-    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].file, "low/a.cpp");
     EXPECT_EQ(found[0].line, 2);
+    EXPECT_EQ(found[1].line, 5);
+    EXPECT_EQ(found[1].text, "#include <high/deep/c.h>");
 }
 
 // Every folder of the project that holds sources has a row, and includes only what its row allows.
