@@ -119,14 +119,6 @@ void ConvertByteToShortBuffer(const char *bytes, int nBytes, int16_t *words, int
     }
 }
 
-void packIpOctets(int16_t *w, uint32_t *ids, int count) {
-    for (int i = 0; i < 4 * count; ++i)
-        w[i] = lowByte(w[i]);
-    for (int i = 0; i < count; ++i)
-        ids[i] = (uint32_t(w[4 * i]) << 24) | (uint32_t(w[4 * i + 1]) << 16) |
-                 (uint32_t(w[4 * i + 2]) << 8) | uint32_t(w[4 * i + 3]);
-}
-
 std::array<uint8_t, 4> lowByteOctets(const WireAddress &address) {
     std::array<uint8_t, 4> octets{};
     for (int i = 0; i < 4; ++i)

@@ -59,10 +59,6 @@ using WireAddress = std::array<int16_t, 4>;
 void ConvertShortToByteBuffer(const int16_t *words, int nWords, char *bytes, int nBytes);
 void ConvertByteToShortBuffer(const char *bytes, int nBytes, int16_t *words, int nWords);
 
-// Reduces the 4 * count words at w to their low bytes in place, then sets ids[i] to the module
-// type id of words 4i..4i+3 (first word most significant).
-void packIpOctets(int16_t *w, uint32_t *ids, int count);
-
 // Address text a.b.c.d from the words' low bytes (codes 20, 30, 40 and the rack lookup).
 QString lowByteAddressText(const WireAddress &address);
 // Address text from the words' signed values (codes 80, 90, 91, 110, 120, 140).

@@ -3,6 +3,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-HourglassCursor::HourglassCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+HourglassCursor::HourglassCursor() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
 
-HourglassCursor::~HourglassCursor() { QGuiApplication::restoreOverrideCursor(); }
+HourglassCursor::~HourglassCursor() {
+    QGuiApplication::restoreOverrideCursor();
+}

@@ -27,8 +27,6 @@ public:
     void showValue(double value);
     // Drops what the operator typed and not yet committed; nothing is reported.
     void abandonEdit();
-    // True while typed text waits for a commit.
-    bool isEditing() const { return typing; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

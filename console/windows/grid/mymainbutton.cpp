@@ -18,11 +18,6 @@ void MyMainButton::setOrientation(Qt::Orientation value) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
 }
 
-void MyMainButton::resetOrientation() {
-    m_orientation = Qt::Horizontal;
-    m_mirrored = false;
-}
-
 QSize MyMainButton::sizeHint() const {
     const QSize hint = QPushButton::sizeHint();
     return m_orientation == Qt::Vertical ? hint.transposed() : hint;

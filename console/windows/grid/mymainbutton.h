@@ -24,8 +24,6 @@ public:
     Qt::Orientation orientation() const { return m_orientation; }
     bool mirrored() const { return m_mirrored; }
     void setMirrored(bool value) { m_mirrored = value; }
-    // Back to Horizontal, not mirrored.
-    void resetOrientation();
 
     QSize sizeHint() const override;
 

@@ -135,16 +135,6 @@ TEST(SrvMessageConverters, FromTheWireFFFFIsMinusOneAnd8000IsMinimum) {
     EXPECT_EQ(words[2], 128);
 }
 
-TEST(SrvMessageConverters, PackIpOctetsTakesLowBytesMostSignificantFirst) {
-    int16_t w[] = {0x01A1, -78 /* 0xFFB2 */, 0x00C3, 0x00D4, 0, 0, 0x0100, 300};
-    uint32_t ids[2] = {};
-    packIpOctets(w, ids, 2);
-    EXPECT_EQ(ids[0], 0xA1B2C3D4u);
-    EXPECT_EQ(ids[1], 0x0000002Cu);
-    EXPECT_EQ(w[1], 0xB2);
-    EXPECT_EQ(w[6], 0);
-}
-
 TEST(SrvMessageConverters, AddressTextLowBytesVersusSignedValues) {
     const WireAddress address{127, 0, 300, -1};
     EXPECT_EQ(lowByteAddressText(address), QStringLiteral("127.0.44.255"));
