@@ -162,9 +162,9 @@ void ChangeNotification::RemoveAll() {
     m_watchFolders.clear();
 }
 
-QHash<int, int> ChangeNotification::ReadChanges() {
+QHash<int, FolderChanges> ChangeNotification::ReadChanges() {
     alignas(inotify_event) char buffer[kEventBufferSize];
-    QHash<int, int> changes;
+    QHash<int, FolderChanges> changes;
     QSet<int> gone;
     for (;;) {
         const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
@@ -175,8 +175,11 @@ QHash<int, int> ChangeNotification::ReadChanges() {
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             // Events were lost: every folder may have changed.
             if (event->mask & IN_Q_OVERFLOW) {
-                for (auto folder = m_folders.cbegin(); folder != m_folders.cend(); ++folder)
-                    ++changes[folder.key()];
+                for (auto folder = m_folders.cbegin(); folder != m_folders.cend(); ++folder) {
+                    FolderChanges &change = changes[folder.key()];
+                    ++change.count;
+                    change.lost = true;
+                }
                 continue;
             }
             const QList<int> served = m_watchFolders.value(event->wd);
@@ -194,8 +197,12 @@ QHash<int, int> ChangeNotification::ReadChanges() {
             }
             for (const int folder : served) {
                 const Folder &entry = m_folders[folder];
-                if (matches(*event, entry.filter))
-                    ++changes[folder];
+                if (matches(*event, entry.filter)) {
+                    FolderChanges &change = changes[folder];
+                    ++change.count;
+                    if (event->wd == entry.rootWatch && event->len > 0)
+                        change.names.insert(QByteArray(event->name));
+                }
                 // A folder made inside a watched tree is watched too.
                 if (entry.subtree && (event->mask & IN_ISDIR) &&
                     (event->mask & (IN_CREATE | IN_MOVED_TO)) && event->len > 0) {
@@ -211,7 +218,7 @@ QHash<int, int> ChangeNotification::ReadChanges() {
     for (const int folder : gone) {
         if (m_folders.contains(folder))
             removeFolder(folder);
-        changes[folder] = -1;
+        changes[folder].gone = true;
     }
     return changes;
 }

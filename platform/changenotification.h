@@ -16,6 +16,19 @@ enum ChangeFilter : int {
     ChangeLastWrite = 0x10,
 };
 
+// What one read of the events tells of one watched folder.
+struct FolderChanges {
+    // The events that matched the folder's filter.
+    int count = 0;
+    // The folder itself went; it is no longer watched.
+    bool gone = false;
+    // The kernel lost events: anything in the folder may have changed.
+    bool lost = false;
+    // The raw names of the entries the matching events named (in the folder itself; a subtree's
+    // deeper folders give no names).
+    QSet<QByteArray> names;
+};
+
 // Any number of watched folders (each, with subtree, with its subfolders) on one inotify
 // instance, whose descriptor becomes readable when something changes in one of them.
 class ChangeNotification {
@@ -41,9 +54,8 @@ public:
     int folderCount() const { return static_cast<int>(m_folders.size()); }
     // The kernel watches held for all the folders.
     int watchCount() const { return static_cast<int>(m_watchFolders.size()); }
-    // Reads the pending events: for each folder with news, the number of events that match its
-    // filter, or -1 when the folder itself is gone (it is then no longer watched).
-    QHash<int, int> ReadChanges();
+    // Reads the pending events: what each folder with news was told.
+    QHash<int, FolderChanges> ReadChanges();
 
 private:
     struct Folder {

@@ -101,6 +101,15 @@ bool modeAllowsWrite(const struct stat &info) {
     return info.st_mode & S_IWOTH;
 }
 
+// Whether a listing with these flags shows a name (hidden ones start with a dot) and a kind.
+bool listsName(const QByteArray &name, int flags) {
+    return !name.startsWith('.') || (flags & ShcontfIncludeHidden);
+}
+
+bool listsKind(bool folder, int flags) {
+    return flags & (folder ? ShcontfFolders : ShcontfNonFolders);
+}
+
 int sign(qint64 value) {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
@@ -206,7 +215,7 @@ int ShellDirectoryFolder::enumObjects(int flags, QList<QByteArray> &items) {
         const QByteArray name(found->d_name);
         if (name == "." || name == "..")
             continue;
-        if (name.startsWith('.') && !(flags & ShcontfIncludeHidden))
+        if (!listsName(name, flags))
             continue;
         // Plain files are not even looked at when only folders are asked for.
         const bool maybeFolder =
@@ -216,13 +225,24 @@ int ShellDirectoryFolder::enumObjects(int flags, QList<QByteArray> &items) {
         Entry entry;
         if (!readEntry(dirFd, name, readOnly, entry))
             continue;
-        if (!(flags & (entry.key.folder ? ShcontfFolders : ShcontfNonFolders)))
+        if (!listsKind(entry.key.folder, flags))
             continue;
         items.append(MakeEntryItem(name));
         m_entries.emplace(name, std::move(entry));
     }
     ::closedir(dir);
     return 0;
+}
+
+int ShellDirectoryFolder::readItem(const QByteArray &item, int flags) {
+    const QByteArray name = entryNameOf(item);
+    if (name.isNull())
+        return EINVAL;
+    m_entries.erase(QByteArray(name.constData(), name.size()));
+    if (!listsName(name, flags))
+        return ENOENT;
+    const Entry *entry = entryOf(item);
+    return entry != nullptr && listsKind(entry->key.folder, flags) ? 0 : ENOENT;
 }
 
 ShellAttributes ShellDirectoryFolder::attributesOf(const QByteArray &item, ShellAttributes mask) {

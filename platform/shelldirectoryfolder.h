@@ -25,6 +25,7 @@ public:
     QString displayNameOf(const QByteArray &item, ShellNameKind kind) override;
     int compareIds(int column, const QByteArray &a, const QByteArray &b) override;
     std::optional<ShellSortKey> sortKeyOf(const QByteArray &item) override;
+    int readItem(const QByteArray &item, int flags) override;
     int bindToFolder(const QByteArray &item, ShellFolderPtr &folder) override;
     int parseDisplayName(const QString &name, QByteArray &list) override;
     int setNameOf(const QByteArray &item, const QString &name, QByteArray &newItem) override;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -68,6 +69,10 @@ public:
     // What the item sorts by, when the folder sorts its items by such keys (as compareIds then
     // does); the views read it once per item and compare keys. None by default.
     virtual std::optional<ShellSortKey> sortKeyOf(const QByteArray &) { return std::nullopt; }
+    // Reads one item again after a change named it: 0 when it is there and enumObjects with
+    // these flags would list it, ENOENT when not, ENOSYS where the folder cannot read one item
+    // (it is then listed again whole).
+    virtual int readItem(const QByteArray &, int) { return ENOSYS; }
     virtual int bindToFolder(const QByteArray &item, ShellFolderPtr &folder) = 0;
     // A name (a path for the desktop, a relative name below a directory) to a list relative to
     // this folder.

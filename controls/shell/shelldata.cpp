@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMenu>
+#include <QTreeWidgetItem>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -110,6 +111,19 @@ void ScrollShellViewByWheel(QAbstractScrollArea &control, QWheelEvent &event) {
 bool IsBrowsableFolder(ShellAttributes attributes, bool streamsAsFolders) {
     return (attributes & SfgaoFolder) &&
            (streamsAsFolders || !kShellVersion6 || !(attributes & SfgaoStream));
+}
+
+void InsertSorted(QTreeWidgetItem *parent, QTreeWidgetItem *item) {
+    int low = 0;
+    int high = parent->childCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (*item < *parent->child(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    parent->insertChild(low, item);
 }
 
 QString ShellSizeText(qint64 bytes) {

@@ -15,6 +15,7 @@
 class QAbstractScrollArea;
 class QDragEnterEvent;
 class QMenu;
+class QTreeWidgetItem;
 class QWheelEvent;
 class QDropEvent;
 class QMimeData;
@@ -69,6 +70,9 @@ void ScrollShellViewByWheel(QAbstractScrollArea &control, QWheelEvent &event);
 
 // SfgaoFolder set, and (streams count as folders, or SfgaoStream clear).
 bool IsBrowsableFolder(ShellAttributes attributes, bool streamsAsFolders);
+// Puts the item among the parent's children (sorted by their own order) after the last that
+// does not sort after it, found by halving: one item placed without sorting them all.
+void InsertSorted(QTreeWidgetItem *parent, QTreeWidgetItem *item);
 // Size in KB rounded up, grouped by the locale, then "KB": 1,025 bytes -> "2KB".
 QString ShellSizeText(qint64 bytes);
 // The locale's short date, a blank and its short time.

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -59,6 +60,7 @@ void ShellViewWatch::Watch(const QList<QByteArray> &folders, int filter, bool fo
     for (const Watched &watched : std::as_const(m_watched))
         unwatchFolder(watched);
     m_watched.clear();
+    m_slotFolders.clear();
     for (const QByteArray &folder : folders)
         Add(folder, filter);
     m_filter = filter;
@@ -91,6 +93,8 @@ void ShellViewWatch::Remove(const QByteArray &folder) {
 
 void ShellViewWatch::watchFolder(const QByteArray &folder, Watched &watched) {
     const int error = AddWatch(folder, m_filter, watched.slot);
+    if (watched.slot >= 0)
+        m_slotFolders.insert(watched.slot, folder);
     if (!IsRefusal(error))
         return;
     watched.polled = true;
@@ -102,8 +106,11 @@ void ShellViewWatch::watchFolder(const QByteArray &folder, Watched &watched) {
 void ShellViewWatch::unwatchFolder(const Watched &watched) {
     if (watched.polled)
         --m_polledCount;
-    if (watched.slot >= 0 && m_thread != nullptr)
-        m_thread->Remove(watched.slot);
+    if (watched.slot >= 0) {
+        m_slotFolders.remove(watched.slot);
+        if (m_thread != nullptr)
+            m_thread->Remove(watched.slot);
+    }
 }
 
 void ShellViewWatch::noticeRefusal(const QByteArray &folder, int error) {
@@ -133,6 +140,8 @@ int ShellViewWatch::AddWatch(const QByteArray &folder, int filter, int &slot) {
 void ShellViewWatch::Stop() {
     m_thread.reset();
     m_watched.clear();
+    m_slotFolders.clear();
+    m_changes = {};
     m_polledCount = 0;
     m_pollTimer.stop();
 }
@@ -177,15 +186,36 @@ void ShellViewWatch::poll() {
         Changed();
 }
 
-void ShellViewWatch::Changed() {
+bool ShellViewWatch::takeChange() {
     if (m_changeHolds > 0)
-        return;
+        return false;
     if (m_ignoreNextChange) {
         m_ignoreNextChange = false;
-        return;
+        return false;
     }
     if (!m_delayTimer.isActive())
         m_delayTimer.start(ShellRefreshDelayMs(m_view != nullptr && m_view->hasFocus()));
+    return true;
+}
+
+void ShellViewWatch::Changed() {
+    if (takeChange())
+        m_changes.all = true;
+}
+
+void ShellViewWatch::Changed(const QByteArray &folder, const QSet<QByteArray> &names) {
+    if (!takeChange() || m_changes.all)
+        return;
+    QSet<QByteArray> &known = m_changes.names[folder];
+    m_changes.count -= known.size();
+    known.unite(names);
+    m_changes.count += known.size();
+    if (m_changes.count > kMaxNamedChanges)
+        m_changes = {true, {}, 0};
+}
+
+ShellViewWatch::Changes ShellViewWatch::TakeChanges() {
+    return std::exchange(m_changes, Changes{});
 }
 
 bool ShellViewWatch::MayRefresh() {
@@ -227,7 +257,12 @@ ShellViewWatch::Scope::~Scope() {
 
 void ShellViewWatch::customEvent(QEvent *event) {
     if (event->type() == ChangeNotifyEvent::ShellChangeType()) {
-        Changed();
+        const auto *change = static_cast<ChangeNotifyEvent *>(event);
+        const auto folder = m_slotFolders.constFind(change->Slot());
+        if (change->Named() && folder != m_slotFolders.cend())
+            Changed(*folder, change->Names());
+        else
+            Changed();
         return;
     }
     QObject::customEvent(event);

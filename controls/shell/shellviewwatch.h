@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -28,6 +29,17 @@ public:
     // drag the changes it makes are its own, so they are not news.
     enum class Hold { Refresh, RefreshAndChanges };
     static constexpr int kPollIntervalMs = 2000;
+    // Beyond this many named changes waiting, reading the folders again costs less than
+    // reading each entry named.
+    static constexpr int kMaxNamedChanges = 5000;
+
+    // What changed since the views last took it: anything, or the raw names of the entries that
+    // changed in each watched folder (by its raw path).
+    struct Changes {
+        bool all = false;
+        QHash<QByteArray, QSet<QByteArray>> names;
+        int count = 0;
+    };
 
     // refresh: the view's refresh; busy: whether the view is busy beyond the holds (editing).
     ShellViewWatch(QWidget *view, std::function<void()> refresh, std::function<bool()> busy);
@@ -47,10 +59,14 @@ public:
     // The folders the system refused to watch; they are checked every kPollIntervalMs.
     QList<QByteArray> PolledFolders() const;
 
-    // A change was seen: the refresh waits for the delay, timed from the first change of a burst
-    // so a folder that keeps changing still refreshes. Ignored during the view's own drag, and
-    // once after IgnoreNextChange.
+    // A change was seen, of anything (Changed) or of the named entries of a watched folder: the
+    // refresh waits for the delay, timed from the first change of a burst so a folder that
+    // keeps changing still refreshes. Ignored during the view's own drag, and once after
+    // IgnoreNextChange.
     void Changed();
+    void Changed(const QByteArray &folder, const QSet<QByteArray> &names);
+    // What changed since the last call; the refresh that runs takes it.
+    Changes TakeChanges();
     // The view's next change of its folders is its own (a rename, a new folder).
     void IgnoreNextChange() { m_ignoreNextChange = true; }
 
@@ -104,6 +120,9 @@ private:
     void unwatchFolder(const Watched &watched);
     void poll();
     void updatePolling();
+    // Whether a change seen now counts (not during the view's own drag, nor the one ignored);
+    // it then starts the delay.
+    bool takeChange();
     // The notice that the system refused a watch, said once, after the act that asked for it
     // (an expand-all is not stopped in the middle by a box).
     void noticeRefusal(const QByteArray &folder, int error);
@@ -113,6 +132,8 @@ private:
     std::function<bool()> m_busy;
     std::unique_ptr<TChangeHandlerThread> m_thread;
     QHash<QByteArray, Watched> m_watched;
+    QHash<int, QByteArray> m_slotFolders;
+    Changes m_changes;
     int m_filter = 0;
     int m_polledCount = 0;
     QTimer m_delayTimer;

@@ -88,11 +88,15 @@ void TChangeHandlerThread::run(const std::shared_ptr<State> &state) {
             if (state->abandoned || !state->notification)
                 return;
             // A watched folder that went away is reported too; its slot is then free.
-            const QHash<int, int> changes = state->notification->ReadChanges();
+            const QHash<int, FolderChanges> changes = state->notification->ReadChanges();
             for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
-                if (change.value() != 0 && state->owner)
-                    QCoreApplication::postEvent(
-                        state->owner, new ChangeNotifyEvent(state->eventType, change.key()));
+                if (!state->owner || (change->count == 0 && !change->gone && !change->lost))
+                    continue;
+                QCoreApplication::postEvent(
+                    state->owner,
+                    change->gone || change->lost || change->names.isEmpty()
+                        ? new ChangeNotifyEvent(state->eventType, change.key())
+                        : new ChangeNotifyEvent(state->eventType, change.key(), change->names));
             }
         }
     }

@@ -10,7 +10,7 @@ class QObject;
 class QThread;
 
 // Watches any number of folders through one inotify instance and posts its owner a
-// ChangeNotifyEvent of the given type, carrying the folder's slot, once per change. Add and
+// ChangeNotifyEvent of the given type, carrying the folder's slot and what changed in it. Add and
 // RemoveAll are called from the owner's thread; the watching thread waits for changes and for
 // the command to quit.
 class TChangeHandlerThread {

@@ -12,10 +12,9 @@
 #include "controls/shell/tkxdevicechangehandler.h"
 #include "controls/shell/tkxfilemaskfilter.h"
 #include "controls/shell/verbprompts.h"
-#include "platform/nametext.h"
-
 #include "platform/changenotification.h"
 #include "platform/nametext.h"
+#include "platform/shellidlist.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -29,6 +28,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -63,7 +63,7 @@ TKxCustomShellList::TKxCustomShellList(QWidget *parent)
     SetLastColumnFills(false);
     m_folder.OnChange = [this](TKxShellLocator *) { folderChanged(); };
     m_watch = std::make_unique<ShellViewWatch>(
-        this, [this] { Refresh(); }, [this] { return IsEditing(); });
+        this, [this] { refreshChanges(); }, [this] { return IsEditing(); });
     m_watch->OnNotice = [this](const QString &text) { ShowWarning(text); };
     connect(this, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem *item) { CallGuarded([&] { itemTextEdited(item); }); });
@@ -185,6 +185,7 @@ void TKxCustomShellList::saveColumnWidths() const {
 void TKxCustomShellList::Fill() {
     if (!m_watch->MayRefresh() || leaveGoneFolder())
         return;
+    m_watch->TakeChanges();
     HourglassCursor hourglass;
     clearItems();
     ShellFolderPtr folder;
@@ -312,13 +313,71 @@ void TKxCustomShellList::ClearFileFilter() {
 }
 
 void TKxCustomShellList::Refresh() {
-
     if (topLevelItemCount() == 0 || m_shellFolder == nullptr) {
         Fill();
         return;
     }
     if (!m_watch->MayRefresh() || leaveGoneFolder())
         return;
+    m_watch->TakeChanges();
+    readAgain();
+}
+
+void TKxCustomShellList::refreshChanges() {
+    if (topLevelItemCount() == 0 || m_shellFolder == nullptr) {
+        Fill();
+        return;
+    }
+    if (!m_watch->MayRefresh())
+        return;
+    const ShellViewWatch::Changes changes = m_watch->TakeChanges();
+    if (!changes.all && readNamed(changes.names.value(m_shownPath)))
+        return;
+    if (!leaveGoneFolder())
+        readAgain();
+}
+
+bool TKxCustomShellList::readNamed(const QSet<QByteArray> &names) {
+    if (names.isEmpty())
+        return true;
+    QHash<QByteArray, QTreeWidgetItem *> named;
+    for (const QByteArray &name : names)
+        named.insert(MakeEntryItem(name), nullptr);
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        TKxShellListData *data = ShellDataOfItem(topLevelItem(i));
+        if (const auto found = data != nullptr ? named.find(data->RelativeIdList()) : named.end();
+            found != named.end())
+            found.value() = topLevelItem(i);
+    }
+    FillScope fill(this, OnFillStarting, OnFillFinished);
+    BuildFileFilter();
+    const auto filter = qScopeGuard([this] { ClearFileFilter(); });
+    for (auto entry = named.cbegin(); entry != named.cend(); ++entry) {
+        const int code = m_shellFolder->readItem(entry.key(), enumFlags());
+        if (code == ENOSYS)
+            return false;
+        QTreeWidgetItem *shown = entry.value();
+        if (code != 0) {
+            if (shown != nullptr)
+                deleteItem(shown);
+        } else if (shown == nullptr) {
+            if (ShellListItem *made = makeItem(m_shellFolder, m_folderIdList, entry.key()))
+                InsertSorted(invisibleRootItem(), made);
+        } else if (static_cast<ShellListItem *>(shown)->ReadAgain()) {
+            // It moves to its new place, selected and current as it was.
+            const bool selected = shown->isSelected();
+            const bool current = currentItem() == shown;
+            takeTopLevelItem(indexOfTopLevelItem(shown));
+            InsertSorted(invisibleRootItem(), shown);
+            shown->setSelected(selected);
+            if (current)
+                setCurrentItem(shown, 0, QItemSelectionModel::NoUpdate);
+        }
+    }
+    return true;
+}
+
+void TKxCustomShellList::readAgain() {
     HourglassCursor hourglass;
     FillScope fill(this, OnFillStarting, OnFillFinished);
     BuildFileFilter();

@@ -173,6 +173,14 @@ private:
     // In a dialog, Enter belongs to its default button unless the selected item is a folder.
     bool claimsEnter() const;
     void startWatching(bool force = false);
+    // The watch's refresh: the entries that the changes named are read again, each on its own;
+    // anything else (events lost, the folder gone or replaced) reads the folder again.
+    void refreshChanges();
+    // Reads the folder again and brings the items up to date.
+    void readAgain();
+    // Reads the named entries again: an item goes, comes or is updated in its place. False
+    // where the folder cannot read one entry.
+    bool readNamed(const QSet<QByteArray> &names);
     // The folder shown is gone: the list moves to the nearest folder above it that still
     // exists and says why. False while the folder is there.
     bool leaveGoneFolder();

@@ -15,6 +15,7 @@
 
 #include "platform/changenotification.h"
 #include "platform/nametext.h"
+#include "platform/shellidlist.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,7 +76,7 @@ TKxCustomShellTree::TKxCustomShellTree(QWidget *parent)
     // A refresh and the linked list's update each wait on their own, so neither ever drops the
     // other.
     m_watch = std::make_unique<ShellViewWatch>(
-        this, [this] { RefreshNodes(); }, [this] { return IsEditing(); });
+        this, [this] { refreshChanges(); }, [this] { return IsEditing(); });
     m_watch->OnNotice = [this](const QString &text) { ShowWarning(text); };
     m_selectionTimer.setSingleShot(true);
     m_selectionTimer.setInterval(kSelectionDelayMs);
@@ -366,6 +367,19 @@ int TKxCustomShellTree::enumFlags() const {
 void TKxCustomShellTree::RefreshNodes() {
     if (!m_watch->MayRefresh())
         return;
+    m_watch->TakeChanges();
+    refreshAll();
+}
+
+void TKxCustomShellTree::refreshChanges() {
+    if (!m_watch->MayRefresh())
+        return;
+    const ShellViewWatch::Changes changes = m_watch->TakeChanges();
+    if (changes.all || topLevelItemCount() == 0 || !readNamed(changes.names))
+        refreshAll();
+}
+
+void TKxCustomShellTree::refreshAll() {
     if (topLevelItemCount() == 0) {
         FillTree();
         return;
@@ -373,6 +387,75 @@ void TKxCustomShellTree::RefreshNodes() {
     HourglassCursor hourglass;
     if (ShellTreeNode *root = rootNode())
         refreshSubtree(root);
+}
+
+bool TKxCustomShellTree::readNamed(const QHash<QByteArray, QSet<QByteArray>> &names) {
+    QList<QTreeWidgetItem *> nodes;
+    for (auto watched = m_watchedNodes.cbegin(); watched != m_watchedNodes.cend(); ++watched) {
+        if (names.contains(*watched))
+            nodes << watched.key();
+    }
+    QTreeWidgetItem *selected = currentItem();
+    bool read = true;
+    {
+        CounterScope ignore(m_ignoreChanges);
+        FillScope fill(this, OnFillStart, OnFillComplete);
+        for (QTreeWidgetItem *node : nodes) {
+            // A node that went with one before it is no longer watched.
+            const auto watched = m_watchedNodes.constFind(node);
+            if (watched != m_watchedNodes.cend() &&
+                !readNamedIn(static_cast<ShellTreeNode *>(node), names.value(*watched), selected)) {
+                read = false;
+                break;
+            }
+        }
+    }
+    if (selected != nullptr && selected != currentItem())
+        selectNode(selected);
+    return read;
+}
+
+bool TKxCustomShellTree::readNamedIn(ShellTreeNode *node, const QSet<QByteArray> &names,
+                                     QTreeWidgetItem *&selected) {
+    const ShellFolderPtr folder = node->Data()->ShellFolder();
+    if (folder == nullptr)
+        return false;
+    QHash<QByteArray, QTreeWidgetItem *> named;
+    for (const QByteArray &name : names)
+        named.insert(MakeEntryItem(name), nullptr);
+    for (int i = 0; i < node->childCount(); ++i) {
+        TKxShellTreeData *data = ShellDataOf(node->child(i));
+        if (const auto found = data != nullptr ? named.find(data->RelativeIdList()) : named.end();
+            found != named.end())
+            found.value() = node->child(i);
+    }
+    const QByteArray parentList = node->Data()->AbsoluteIdList();
+    for (auto entry = named.cbegin(); entry != named.cend(); ++entry) {
+        const int code = folder->readItem(entry.key(), enumFlags());
+        if (code == ENOSYS)
+            return false;
+        QTreeWidgetItem *shown = entry.value();
+        if (code != 0) {
+            if (shown == nullptr)
+                continue;
+            if (IsNodeWithin(selected, shown))
+                selected = node;
+            deleteNode(shown);
+        } else if (shown == nullptr) {
+            m_lastAdded = nullptr;
+            if (const int added = AddShellNode(folder, parentList, entry.key(), node); added != 0)
+                RaiseVerbFailure(QStringLiteral("read"), {node->text(0)}, added);
+            if (m_lastAdded != nullptr)
+                InsertSorted(node, node->takeChild(node->indexOfChild(m_lastAdded)));
+        } else if (shown->childCount() == 0) {
+            // A collapsed node without children shows an expand button as its folder has
+            // subfolders now.
+            static_cast<ShellTreeNode *>(shown)->SetHasChildrenFlag(
+                childrenFlagOf(folder->attributesOf(entry.key(), kNodeAttributeMask)));
+        }
+    }
+    node->SetHasChildrenFlag(node->childCount() > 0);
+    return true;
 }
 
 void TKxCustomShellTree::refreshSubtree(ShellTreeNode *node) {

@@ -158,6 +158,14 @@ private:
     void deleteNode(QTreeWidgetItem *node);
     void clearNodes();
     void refreshNode(ShellTreeNode *node, QTreeWidgetItem *&selected);
+    // The watch's refresh: the entries that the changes named are read again in the nodes that
+    // show their folders, each on its own; anything else reads the shown folders again.
+    void refreshChanges();
+    void refreshAll();
+    // False where a folder cannot read one entry.
+    bool readNamed(const QHash<QByteArray, QSet<QByteArray>> &names);
+    bool readNamedIn(ShellTreeNode *node, const QSet<QByteArray> &names,
+                     QTreeWidgetItem *&selected);
     // Whether a node with these attributes shows an expand button.
     bool childrenFlagOf(ShellAttributes attributes) const;
     int enumFlags() const;

@@ -494,10 +494,10 @@ protected:
 // The folder numbers with news in one read, as (folder, count) pairs in folder order; the
 // counts of a folder that went are -1.
 QList<QPair<int, int>> ReadAll(ChangeNotification &watch) {
-    const QHash<int, int> changes = watch.ReadChanges();
+    const QHash<int, FolderChanges> changes = watch.ReadChanges();
     QList<QPair<int, int>> sorted;
     for (auto change = changes.cbegin(); change != changes.cend(); ++change)
-        sorted << qMakePair(change.key(), change.value());
+        sorted << qMakePair(change.key(), change->gone ? -1 : change->count);
     std::sort(sorted.begin(), sorted.end());
     return sorted;
 }
@@ -514,6 +514,26 @@ TEST_F(ChangeNotificationTest, ReportsAFileCreatedInTheFolder) {
     EXPECT_EQ(changes[0].first, 0);
     EXPECT_GE(changes[0].second, 1);
     EXPECT_EQ(WaitForReadable({watch->fd()}, 0), -1);
+}
+
+// The events name the entries they are about, raw, so a view reads those entries alone.
+TEST_F(ChangeNotificationTest, TheEntriesThatChangedAreNamed) {
+    auto watch = ChangeNotification::Open();
+    ASSERT_TRUE(watch);
+    ASSERT_EQ(watch->AddFolder(raw(""), false, ChangeFileName | ChangeDirName), 0);
+    const QByteArray cyrillic("\xce\xf2\xf7\xb8\xf2", 5);
+    touch("made.txt");
+    ASSERT_EQ(::mkdir(raw(cyrillic).constData(), 0755), 0);
+    ASSERT_EQ(::rename(raw("sub").constData(), raw("moved").constData()), 0);
+    QSet<QByteArray> names;
+    while (names.size() < 4 && WaitForReadable({watch->fd()}, kBoundedWaitMs) == 0) {
+        const QHash<int, FolderChanges> changes = watch->ReadChanges();
+        ASSERT_EQ(changes.size(), 1);
+        EXPECT_FALSE(changes[0].gone || changes[0].lost);
+        names.unite(changes[0].names);
+    }
+    EXPECT_EQ(names, (QSet<QByteArray>{"made.txt", cyrillic, "sub", "moved"}));
+    ASSERT_EQ(::rmdir(raw(cyrillic).constData()), 0);
 }
 
 TEST_F(ChangeNotificationTest, SubtreeWatchesReachDeeperFoldersAndNewOnes) {

@@ -1,4 +1,5 @@
 #include "controls/framework/controlservices.h"
+#include "controls/shell/changenotifyevent.h"
 #include "controls/shell/shelldata.h"
 #include "controls/shell/shelllistitem.h"
 #include "controls/shell/shellviewwatch.h"
@@ -21,6 +22,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <sys/mount.h>
@@ -272,6 +274,77 @@ TEST_F(ShellWatching, ExpandAllWithDynamicRefreshAddsEachShownFolderOnce) {
     EXPECT_TRUE(tree.WatchedFolders().isEmpty());
     root->setExpanded(true);
     EXPECT_EQ(tree.WatchedFolders(), watched);
+    EXPECT_TRUE(tree.warnings.isEmpty());
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+}
+
+TEST_F(ShellWatching, AChangeIsAppliedToTheEntryItNamesAndLostEventsReadTheFolderAgain) {
+    constexpr int kFiles = 2000;
+    for (int i = 0; i < kFiles; ++i)
+        ASSERT_TRUE(WriteFile(path("file" + QByteArray::number(10000 + i)), "x"));
+    ASSERT_TRUE(WriteFile(path("a.txt"), QByteArray(1025, 'x')));
+    TestList list;
+    list.Folder().SetPath(NameToText(m_root));
+    ASSERT_EQ(list.topLevelItemCount(), kFiles + 1);
+    const auto item = [&](const QString &name) -> QTreeWidgetItem * {
+        return ItemNamed(list, nullptr, name);
+    };
+    const auto sizeOf = [&](const QString &name) {
+        return ShellDataOfItem(item(name))->DetailText(1);
+    };
+    ASSERT_EQ(sizeOf(QStringLiteral("a.txt")), QStringLiteral("2KB"));
+    // a.txt grows, which the list does not watch for; a file made beside it is news.
+    const int fd = ::open(path("a.txt").constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, QByteArray(4000, 'y').constData(), 4000), 4000);
+    ::close(fd);
+    ASSERT_TRUE(WriteFile(path("file10500b"), "x"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return item(QStringLiteral("file10500b")) != nullptr; }));
+    EXPECT_EQ(list.topLevelItemCount(), kFiles + 2);
+    // Only the entry named was read: a.txt still shows what the fill read.
+    EXPECT_EQ(sizeOf(QStringLiteral("a.txt")), QStringLiteral("2KB"));
+    const int placed = list.indexOfTopLevelItem(item(QStringLiteral("file10500b")));
+    EXPECT_EQ(list.topLevelItem(placed - 1)->text(0), QStringLiteral("file10500"));
+    EXPECT_EQ(list.topLevelItem(placed + 1)->text(0), QStringLiteral("file10501"));
+    ASSERT_EQ(::unlink(path("file10007").constData()), 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return item(QStringLiteral("file10007")) == nullptr; }));
+    EXPECT_EQ(list.topLevelItemCount(), kFiles + 1);
+
+    // Events the kernel lost name nothing: the folder is read again whole.
+    ChangeNotifyEvent lost(ChangeNotifyEvent::ShellChangeType(), 0);
+    QCoreApplication::sendEvent(&list.Watch(), &lost);
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return sizeOf(QStringLiteral("a.txt")) == QStringLiteral("5KB"); }));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+}
+
+TEST_F(ShellWatching, AFolderMadeOrRemovedBesideManyIsAppliedToItsNodeInPlace) {
+    constexpr int kFolders = 500;
+    ASSERT_TRUE(mkdir("big"));
+    for (int i = 0; i < kFolders; ++i)
+        ASSERT_TRUE(mkdir("big/f" + QByteArray::number(1000 + i)));
+    TestTree tree;
+    tree.BaseFolder().SetPath(NameToText(m_root));
+    tree.FillTree();
+    QTreeWidgetItem *big = ItemNamed(tree, tree.topLevelItem(0), QStringLiteral("big"));
+    ASSERT_NE(big, nullptr);
+    big->setExpanded(true);
+    ASSERT_EQ(big->childCount(), kFolders);
+    QTreeWidgetItem *kept = big->child(10);
+    ASSERT_TRUE(mkdir("big/f1250b") && mkdir("big/f1250b/inner"));
+    ASSERT_EQ(::rmdir(path("big/f1100").constData()), 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return ItemNamed(tree, big, QStringLiteral("f1250b")) != nullptr &&
+               ItemNamed(tree, big, QStringLiteral("f1100")) == nullptr;
+    }));
+    EXPECT_EQ(big->childCount(), kFolders);
+    // The nodes that stayed are the same nodes; the new one sits in its place, with its button.
+    EXPECT_EQ(big->child(10), kept);
+    QTreeWidgetItem *made = ItemNamed(tree, big, QStringLiteral("f1250b"));
+    const int placed = big->indexOfChild(made);
+    EXPECT_EQ(big->child(placed - 1)->text(0), QStringLiteral("f1250"));
+    EXPECT_EQ(big->child(placed + 1)->text(0), QStringLiteral("f1251"));
+    EXPECT_EQ(made->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     EXPECT_TRUE(tree.warnings.isEmpty());
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
 }
