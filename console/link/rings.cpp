@@ -2,8 +2,12 @@
 
 #include <QDebug>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 std::atomic<int> srv_reconnect = -1;
@@ -17,6 +21,15 @@ namespace {
 
 int nextIndex(int index) {
     return index + 1 == RING_ENTRIES ? 0 : index + 1;
+}
+
+std::size_t pageSize() {
+    static const std::size_t size = std::size_t(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+std::size_t wholePages(std::size_t bytes) {
+    return (bytes + pageSize() - 1) / pageSize() * pageSize();
 }
 
 } // namespace
@@ -71,19 +84,32 @@ void InboundChunk::release() {
 }
 
 InboundRing::InboundRing()
-    : rxbuf(new char[std::size_t(RING_ENTRIES) * RX_CHUNK_BYTES]) {}
+    : chunkStride(wholePages(RX_CHUNK_BYTES)) {
+    // Anonymous pages: none is resident until a chunk is filled.
+    void *pages = mmap(nullptr, std::size_t(RING_ENTRIES) * chunkStride, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    rxbuf = static_cast<char *>(pages);
+}
+
+InboundRing::~InboundRing() {
+    munmap(rxbuf, std::size_t(RING_ENTRIES) * chunkStride);
+}
 
 char *InboundRing::reserveChunk() {
     const int index = rxwrite.load(std::memory_order_relaxed);
-    if (rxlen[index].load(std::memory_order_acquire) != 0)
+    if (rxlen[index].load(std::memory_order_acquire) != 0 ||
+        waiting.load(std::memory_order_acquire) >= READ_AHEAD_BYTES)
         return nullptr;
-    return rxbuf.get() + std::size_t(index) * RX_CHUNK_BYTES;
+    return chunkAt(index);
 }
 
 void InboundRing::publishChunk(int length) {
     Q_ASSERT(length > 0 && length <= RX_CHUNK_BYTES);
     const int index = rxwrite.load(std::memory_order_relaxed);
     rxgeneration[index] = generation.load(std::memory_order_relaxed);
+    waiting.fetch_add(length, std::memory_order_release);
     // Sequentially consistent, as the notice flag is: a chunk published before a notice
     // that found a signal pending is seen by the take that follows takeNotice().
     rxlen[index].store(length, std::memory_order_seq_cst);
@@ -120,9 +146,7 @@ InboundChunk InboundRing::takeInboundChunk() {
         }
         const bool drop = current != consumerGeneration;
         consumerGeneration = current;
-        return InboundChunk(
-            this, index, QByteArrayView(rxbuf.get() + std::size_t(index) * RX_CHUNK_BYTES, length),
-            drop, current);
+        return InboundChunk(this, index, QByteArrayView(chunkAt(index), length), drop, current);
     }
 }
 
@@ -134,6 +158,10 @@ int InboundRing::waitingChunks() const {
 }
 
 void InboundRing::freeChunk(int index) {
+    // Given back before the slot is free: the link thread may fill it at once after the store.
+    const int length = rxlen[index].load(std::memory_order_relaxed);
+    madvise(chunkAt(index), wholePages(std::size_t(length)), MADV_DONTNEED);
+    waiting.fetch_sub(length, std::memory_order_release);
     rxlen[index].store(0, std::memory_order_release);
 }
 

@@ -32,7 +32,11 @@
 //   (a chunk published just before is not signalled). A take with nothing waiting returns
 //   empty bytes. The link thread never writes
 //   rxread; a chunk still held by the GUI thread is never overwritten (the link thread stops
-//   reading until it is freed).
+//   reading until it is freed). Nor does it read further while READ_AHEAD_BYTES wait: the rest
+//   stays in the socket, so what the GUI thread shows lags the server by no more than that (and
+//   the socket's buffers), and the server is held back to the console's pace.
+//   Each chunk's memory is given back to the system when the chunk is freed: the ring holds
+//   resident only what waits, not every page a flood once filled.
 //
 // OutboundRing (GUI thread -> link thread), one whole message per slot:
 //   producer (GUI thread): queueToSrv(); consumer (link thread): waitingMessage(),
@@ -40,7 +44,12 @@
 
 constexpr int RING_ENTRIES = 1000;
 constexpr int RX_CHUNK_BYTES = 50000;
+// A small part of a second of the GUI thread's work on its slowest input (log records, several
+// MB a second), and room enough that it never waits for the link thread.
+constexpr int READ_AHEAD_BYTES = 20 * RX_CHUNK_BYTES;
 static_assert(RING_ENTRIES > 1);
+static_assert(READ_AHEAD_BYTES >= RX_CHUNK_BYTES &&
+              READ_AHEAD_BYTES < RING_ENTRIES * RX_CHUNK_BYTES);
 static_assert(RX_CHUNK_BYTES % 2 == 0, "a chunk holds whole 16-bit words");
 
 class InboundRing;
@@ -81,9 +90,12 @@ private:
 class InboundRing {
 public:
     InboundRing();
+    ~InboundRing();
+    InboundRing(const InboundRing &) = delete;
+    InboundRing &operator=(const InboundRing &) = delete;
 
     // Link thread: the chunk at rxwrite to fill, or nullptr while the GUI thread has not
-    // freed it (the ring is full).
+    // freed it (the ring is full) or READ_AHEAD_BYTES wait.
     char *reserveChunk();
     // Link thread: publishes the reserved chunk with `length` valid bytes (1..RX_CHUNK_BYTES)
     // and advances rxwrite.
@@ -102,12 +114,18 @@ public:
 
     // Number of chunks filled and not yet freed.
     int waitingChunks() const;
+    // Bytes of the chunks filled and not yet freed.
+    int waitingBytes() const { return waiting.load(std::memory_order_acquire); }
 
 private:
     friend class InboundChunk;
+    char *chunkAt(int index) const { return rxbuf + std::size_t(index) * chunkStride; }
     void freeChunk(int index);
 
-    std::unique_ptr<char[]> rxbuf;
+    // Chunks start on page boundaries, so a freed chunk's pages can be given back alone.
+    std::size_t chunkStride = 0;
+    char *rxbuf = nullptr; // RING_ENTRIES chunks of chunkStride bytes, mapped once
+    std::atomic<int> waiting = 0;
     std::array<std::atomic<int>, RING_ENTRIES> rxlen{};
     std::array<std::uint32_t, RING_ENTRIES> rxgeneration{};
     std::atomic<int> rxwrite = 0;

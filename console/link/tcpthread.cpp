@@ -16,6 +16,8 @@ namespace {
 
 // Longest single sleep of the link thread, so a stop request is seen promptly.
 constexpr int PAUSE_STEP_MS = 20;
+// The wait for room in the inbound ring: the GUI thread frees a chunk within its turn.
+constexpr int RING_ROOM_WAIT_MS = 2;
 // The socket's receive buffer in the kernel.
 constexpr int SOCKET_RECEIVE_BYTES = 1 << 20;
 // Input that may lie ahead of a pulse's answer when the pulse is written: what this socket and
@@ -221,7 +223,7 @@ void TcpThread::receiveChunk(QTcpSocket &socket) {
     if (!chunk) {
         // The GUI thread has not freed the next chunk yet: leave the data in the socket.
         inputDrained = false;
-        pause(intervals.readWaitMs);
+        pause(RING_ROOM_WAIT_MS);
         return;
     }
     if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(intervals.readWaitMs)) {

@@ -6,11 +6,16 @@
 
 #include <QByteArray>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <semaphore>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -173,6 +178,52 @@ TEST(InboundRing, FullRingRefusesTheNextChunkUntilOneIsFreed) {
 
     for (int i = 1; i <= RING_ENTRIES; ++i)
         ASSERT_EQ(ring->takeInboundChunk().bytes().toByteArray(), numbered(i)) << i;
+}
+
+// The link thread reads no further while READ_AHEAD_BYTES wait for the GUI thread, however few
+// chunks hold them, and reads on once a chunk is freed.
+TEST(InboundRing, ReadsNoFurtherWhileTheReadAheadWaits) {
+    auto ring = std::make_unique<InboundRing>();
+    const QByteArray whole(RX_CHUNK_BYTES, 'w');
+    for (int i = 0; i < READ_AHEAD_BYTES / RX_CHUNK_BYTES; ++i)
+        fillChunk(*ring, whole);
+    EXPECT_EQ(ring->waitingBytes(), READ_AHEAD_BYTES);
+    EXPECT_EQ(ring->reserveChunk(), nullptr);
+
+    InboundChunk first = ring->takeInboundChunk();
+    EXPECT_EQ(ring->reserveChunk(), nullptr) << "a chunk still held keeps its bytes waiting";
+    first.release();
+    EXPECT_EQ(ring->waitingBytes(), READ_AHEAD_BYTES - RX_CHUNK_BYTES);
+    fillChunk(*ring, "after");
+    for (int i = 1; i < READ_AHEAD_BYTES / RX_CHUNK_BYTES; ++i)
+        ASSERT_EQ(ring->takeInboundChunk().bytes().size(), RX_CHUNK_BYTES) << i;
+    EXPECT_EQ(ring->takeInboundChunk().bytes().toByteArray(), "after");
+    EXPECT_EQ(ring->waitingBytes(), 0);
+}
+
+// A freed chunk's memory goes back to the system, so a flood leaves no resident pages behind;
+// the slot reads as new when it is filled again.
+TEST(InboundRing, FreedChunkKeepsNoResidentPages) {
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto residentPages = [page](const char *chunk) {
+        std::vector<unsigned char> pages(std::size_t((RX_CHUNK_BYTES + page - 1) / page));
+        // mincore() takes a page-aligned start; a chunk starts on a page.
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk) % std::uintptr_t(page), 0u);
+        if (mincore(const_cast<char *>(chunk), RX_CHUNK_BYTES, pages.data()) != 0)
+            return -1;
+        int resident = 0;
+        for (const unsigned char p : pages)
+            resident += p & 1;
+        return resident;
+    };
+    auto ring = std::make_unique<InboundRing>();
+    const char *first = ring->reserveChunk();
+    ASSERT_NE(first, nullptr);
+    fillChunk(*ring, QByteArray(RX_CHUNK_BYTES, 'f'));
+    EXPECT_EQ(residentPages(first), int((RX_CHUNK_BYTES + page - 1) / page));
+    ring->takeInboundChunk().release();
+    EXPECT_EQ(residentPages(first), 0);
+    EXPECT_EQ(ring->reserveChunk(), first + ((RX_CHUNK_BYTES + page - 1) / page) * page);
 }
 
 TEST(InboundRing, DiscardDropsWaitingChunksAndReportsThePartialDropOnce) {

@@ -320,13 +320,13 @@ TEST_F(TcpThreadTest, ThirdUnansweredPulseDropsTheLinkAndANewOneStartsWithHello)
     EXPECT_EQ(srv_rings_reset, 1);
 }
 
-// The window thread takes nothing for a while, then everything: the answers wait behind up to
-// the whole ring of input, and the link thread counts them as they arrive.
+// The window thread takes nothing for a while, then everything: the answers wait behind the
+// whole read-ahead and the sockets' buffers, and the link thread counts them as they arrive.
 TEST_F(TcpThreadTest, FloodingServerThatAnswersEveryPulseIsNeverLost) {
     constexpr int ANSWERED_PULSES = 20;
     // Long enough for an answer to come through the sockets' buffers on a loaded machine.
     startFloodingLink(250, 0, false);
-    ASSERT_TRUE(waitUntil([&] { return inboundRing().waitingChunks() == RING_ENTRIES; }));
+    ASSERT_TRUE(waitUntil([&] { return inboundRing().waitingBytes() >= READ_AHEAD_BYTES; }));
     const int pulsesAtFullRing = int(server.received(0).count(buildPulse()));
     consuming = true;
     takeAll();
@@ -352,13 +352,13 @@ TEST_F(TcpThreadTest, FloodingServerThatStopsAnsweringIsLostAtTheThirdPulse) {
     EXPECT_EQ(log.count("Server cabel don't connecting..."), 1);
 }
 
-// The window thread lags behind a flood: it takes a chunk only while more than LAGGING_CHUNKS
-// wait, so the link thread reads no faster than the window takes, and every pulse (the test
-// makes them due) goes out while the ring is that full. A server that never answers is lost
-// all the same at its third unanswered pulse; when it comes back answering, the link shows up
-// at its first answer, long before the window catches up, and stays up.
+// The window thread lags behind a flood: it takes a chunk only while more than LAGGING_BYTES
+// wait (nearly the whole read-ahead), so the link thread reads no faster than the window takes,
+// and every pulse (the test makes them due) goes out while the ring is that full. A server that
+// never answers is lost all the same at its third unanswered pulse; when it comes back answering,
+// the link shows up at its first answer, long before the window catches up, and stays up.
 TEST_F(TcpThreadTest, FloodingServerIsJudgedByItsAnswersWhileTheWindowLagsBehind) {
-    constexpr int LAGGING_CHUNKS = RING_ENTRIES * 4 / 5;
+    constexpr int LAGGING_BYTES = READ_AHEAD_BYTES - 2 * RX_CHUNK_BYTES;
     const QByteArray pulse = buildPulse();
     std::atomic<int> waitingAtLinkUp = -1;
     startFloodingLink(3600 * 1000, 1, false);
@@ -366,17 +366,17 @@ TEST_F(TcpThreadTest, FloodingServerIsJudgedByItsAnswersWhileTheWindowLagsBehind
         link.get(), &TcpThread::sig_InfoMsgExec, link.get(),
         [&] {
             if (srv_link_shown == -1)
-                waitingAtLinkUp = inboundRing().waitingChunks();
+                waitingAtLinkUp = inboundRing().waitingBytes();
         },
         Qt::DirectConnection);
     const auto lagBehindUntil = [&](const std::function<bool()> &done) {
         return waitUntil([&] {
-            if (inboundRing().waitingChunks() > LAGGING_CHUNKS)
+            if (inboundRing().waitingBytes() > LAGGING_BYTES)
                 takeOne();
             return done();
         });
     };
-    ASSERT_TRUE(waitUntil([&] { return inboundRing().waitingChunks() > LAGGING_CHUNKS; }));
+    ASSERT_TRUE(waitUntil([&] { return inboundRing().waitingBytes() > LAGGING_BYTES; }));
 
     for (int i = 1; i <= 3; ++i) {
         link->slot_SendPulseToSrv();
@@ -392,7 +392,7 @@ TEST_F(TcpThreadTest, FloodingServerIsJudgedByItsAnswersWhileTheWindowLagsBehind
     ASSERT_TRUE(lagBehindUntil([&] { return chunksTaken >= takenBefore + 2; }));
     link->slot_SendPulseToSrv();
     ASSERT_TRUE(lagBehindUntil([&] { return waitingAtLinkUp != -1; }));
-    EXPECT_GE(waitingAtLinkUp, LAGGING_CHUNKS) << "shown up without waiting for the window";
+    EXPECT_GE(waitingAtLinkUp, LAGGING_BYTES) << "shown up without waiting for the window";
     for (int i = 0; i < 5; ++i) {
         link->slot_SendPulseToSrv();
         ASSERT_TRUE(lagBehindUntil([&] { return server.received(1).count(pulse) >= i + 2; }));
@@ -531,16 +531,17 @@ TEST_F(TcpThreadTest, ServerThatAcceptsAndClosesIsReconnectedPacedAndShownAsLost
     }
 }
 
-TEST_F(TcpThreadTest, FullInboundRingStopsReadingUntilChunksAreFreedAndLosesNothing) {
+TEST_F(TcpThreadTest, FullReadAheadStopsReadingUntilChunksAreFreedAndLosesNothing) {
     consuming = false;
     startLink();
     ASSERT_TRUE(waitUntil([&] { return server.receivedAtLeast(0, 4); }));
-    const QByteArray stream = pattern(RING_ENTRIES * RX_CHUNK_BYTES + 6 * 1000 * 1000);
+    const QByteArray stream = pattern(READ_AHEAD_BYTES + 6 * 1000 * 1000);
     server.socket(0).write(stream);
-    ASSERT_TRUE(waitUntil([&] { return inboundRing().waitingChunks() == RING_ENTRIES; }, 120000));
-    // The link keeps running but takes no more data while every chunk waits.
+    ASSERT_TRUE(waitUntil([&] { return inboundRing().waitingBytes() >= READ_AHEAD_BYTES; }));
+    // The link keeps running but takes no more data while the read-ahead waits.
+    const int waiting = inboundRing().waitingBytes();
     sendMarkerThrough(0);
-    EXPECT_EQ(inboundRing().waitingChunks(), RING_ENTRIES);
+    EXPECT_EQ(inboundRing().waitingBytes(), waiting);
     EXPECT_EQ(chunkSignals, 1) << "a consumer that lags holds one signal, not one per chunk";
 
     ASSERT_TRUE(waitUntil(
