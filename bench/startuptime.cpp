@@ -1,12 +1,14 @@
 // Start-up of the console: the time from starting the process to the first hello that reaches
 // a simulated core server on 127.0.0.1, and the process's CPU time (all its threads) and
 // resident memory (VmRSS) at that moment; beside it, a bare Qt program that shows one empty window
-// and then says hello the same way. Both children are this program started again, offscreen, in a
-// folder whose settings file names the server. The console child also reports where its start-up
-// went: time and resident memory after the application object, the main window's construction and
-// the window's set-up (style, icons, maximised showing), measured from its own main.
+// and then says hello the same way, and with --baseline= the console of another build. Each child
+// is a benchmark program started again, on each platform of --platforms= (see comparedruns.h), in
+// a folder whose settings file names the server. The console child also reports where its
+// start-up went: time and resident memory after the application object, the main window's
+// construction and the window's set-up (style, icons, maximised showing), from its own main.
+// E.g. under Xvfb: bench_startuptime --platforms=offscreen,xcb --baseline=OLD/bench_startuptime
 
-#include "bench/widgetbenchmain.h"
+#include "bench/comparedruns.h"
 #include "console/link/globals.h"
 #include "console/link/settingsfile.h"
 #include "console/link/srvmessage.h"
@@ -34,7 +36,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -43,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 const char *const CONSOLE_CHILD = "--console-child";
 const char *const BARE_CHILD = "--bare-window-child";
 constexpr int HELLO_TIMEOUT_MS = 30000;
+constexpr int STARTS = 5;
 
 // VmRSS of the process in kB, or 0 when it cannot be read.
 long residentKb(qint64 pid) {
@@ -109,114 +111,67 @@ int runBareWindow(int argc, char **argv, quint16 port) {
     return QApplication::exec();
 }
 
-struct StartSample {
-    double seconds = 0;
-    double cpuMs = 0;
-    long rssKb = 0;
-    std::map<std::string, double> phases; // the console child's report
-};
-
-std::map<std::string, double> parsePhases(const QByteArray &line) {
-    std::map<std::string, double> phases;
-    for (const QByteArray &field : line.trimmed().split(' ')) {
-        const qsizetype eq = field.indexOf('=');
-        if (eq > 0)
-            phases[field.left(eq).toStdString()] = field.mid(eq + 1).toDouble();
-    }
-    return phases;
-}
-
-// Starts the child and waits for its hello; nothing when it does not come.
-std::optional<StartSample> startToHello(const char *childMode) {
+// Starts the child and waits for its hello: its figures, nothing when the hello does not come.
+std::map<std::string, double> startToHello(const QString &program, const QStringList &arguments,
+                                           const QString &platform) {
     FakeCore::Options options;
     options.sendNetworkOnHello = false;
     options.tickIntervalMs = 0;
     FakeCore core(options);
     QTemporaryDir folder;
     if (!core.listen() || !folder.isValid())
-        return std::nullopt;
+        return {};
     SettingsFile settings;
     settings.ip_srv = {127, 0, 0, 1};
     settings.port_srv_text = QString::number(core.port());
     settings.settingFileName = folder.filePath(QStringLiteral("settings.txt"));
     QFile file(settings.settingFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(formatSettingsFile(settings)) < 0)
-        return std::nullopt;
+        return {};
     file.close();
 
     QProcess child;
     child.setWorkingDirectory(folder.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(platformEnvironment(platform));
     child.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments{QString::fromLatin1(childMode)};
-    if (std::strcmp(childMode, BARE_CHILD) == 0)
-        arguments << QString::number(core.port());
+    QStringList childArguments = arguments;
+    if (childArguments.front() == QLatin1String(BARE_CHILD))
+        childArguments << QString::number(core.port());
 
     QEventLoop loop;
-    std::optional<StartSample> sample;
+    std::map<std::string, double> figures;
     Clock::time_point started;
     QObject::connect(&core, &FakeCore::helloReceived, &loop, [&] {
-        StartSample s;
-        s.seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        s.cpuMs = cpuMs(child.processId());
-        s.rssKb = residentKb(child.processId());
-        sample = s;
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        figures["iteration_s"] = seconds;
+        figures["wall_at_hello_ms"] = seconds * 1e3;
+        figures["cpu_at_hello_ms"] = cpuMs(child.processId());
+        figures["rss_at_hello_MB"] = double(residentKb(child.processId())) / 1024.0;
         loop.quit();
     });
     QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(HELLO_TIMEOUT_MS, &loop, &QEventLoop::quit);
     started = Clock::now();
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.start(program, childArguments);
     loop.exec();
 
-    if (sample && std::strcmp(childMode, CONSOLE_CHILD) == 0) {
+    if (!figures.empty() && childArguments.front() == QLatin1String(CONSOLE_CHILD)) {
         // The report is written right after the window is built, about when the hello goes.
         while (!child.canReadLine() && child.waitForReadyRead(HELLO_TIMEOUT_MS)) {
         }
-        sample->phases = parsePhases(child.readLine());
+        figures.merge(parseFigures(child.readLine()));
     }
     child.kill();
     child.waitForFinished();
-    return sample;
+    return figures;
 }
 
-void measureStartup(benchmark::State &state, const char *childMode) {
-    double rssKb = 0;
-    double cpu = 0;
-    std::map<std::string, double> phases;
-    int samples = 0;
-    for (auto _ : state) {
-        const std::optional<StartSample> sample = startToHello(childMode);
-        if (!sample) {
-            state.SkipWithError("no hello from the child");
-            return;
-        }
-        state.SetIterationTime(sample->seconds);
-        rssKb += double(sample->rssKb);
-        cpu += sample->cpuMs;
-        for (const auto &[name, value] : sample->phases)
-            phases[name] += value;
-        ++samples;
-    }
-    if (samples == 0)
-        return;
-    state.counters["rss_at_hello_MB"] = rssKb / samples / 1024.0;
-    state.counters["cpu_at_hello_ms"] = cpu / samples;
-    for (const auto &[name, value] : phases)
-        state.counters[name] = value / samples;
+std::map<std::string, double> measureVariant(const QString &program, const QString &variant,
+                                             const QString &platform) {
+    const QStringList arguments{
+        QString::fromLatin1(variant == QLatin1String("bare") ? BARE_CHILD : CONSOLE_CHILD)};
+    return startToHello(program, arguments, platform);
 }
-
-void BM_ConsoleStartToHello(benchmark::State &state) {
-    measureStartup(state, CONSOLE_CHILD);
-}
-BENCHMARK(BM_ConsoleStartToHello)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_BareWindowStartToHello(benchmark::State &state) {
-    measureStartup(state, BARE_CHILD);
-}
-BENCHMARK(BM_BareWindowStartToHello)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -225,5 +180,7 @@ int main(int argc, char **argv) {
         return runConsole(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], BARE_CHILD) == 0)
         return runBareWindow(argc, argv, quint16(std::atoi(argv[2])));
-    return runWidgetBenchmarks(argc, argv);
+    const ComparedRuns runs = takeComparedRuns(argc, argv);
+    registerComparedRuns("BM_StartToHello", runs, measureVariant, STARTS);
+    return runComparedRuns(argc, argv);
 }
