@@ -2,6 +2,7 @@
 
 #include "console/link/rings.h"
 #include "console/link/settingsfile.h"
+#include "console/windows/committedspinbox.h"
 
 #include <QAbstractSpinBox>
 #include <QByteArray>
@@ -62,6 +63,36 @@ inline void pressKey(QWidget &widget, int key, const QString &text = QString(),
     QApplication::sendEvent(&widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(&widget, &release);
+}
+
+// A key held down for `repeats` repeats, as X11 delivers it: the press, a release and a press
+// per repeat, then the release. Qt marks the repeat's events as auto-repeat when it sees the
+// press behind the release in time, and often does not.
+inline void holdKey(QWidget &widget, int key, int repeats, bool markedAsRepeats) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    for (int i = 0; i < repeats; ++i) {
+        QKeyEvent repeatRelease(QEvent::KeyRelease, key, Qt::NoModifier, QString(),
+                                markedAsRepeats);
+        QApplication::sendEvent(&widget, &repeatRelease);
+        QKeyEvent repeatPress(QEvent::KeyPress, key, Qt::NoModifier, QString(), markedAsRepeats);
+        QApplication::sendEvent(&widget, &repeatPress);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &release);
+}
+
+// Runs the event loop until the value an arrow key reached in a number field is committed: a
+// release commits when no press of a held key's repeat follows at once.
+inline void settleKeySteps(QAbstractSpinBox &spin) {
+    if (const auto *field = qobject_cast<CommittedSpinBox *>(&spin))
+        waitUntil([field] { return !field->isKeyStepping(); }, 5000);
+}
+
+// One arrow key on a number field, until its value is committed.
+inline void stepByKey(QAbstractSpinBox &spin, int key) {
+    pressKey(spin, key);
+    settleKeySteps(spin);
 }
 
 // Types printable ASCII text key by key.
@@ -138,6 +169,7 @@ inline std::vector<SpinOperatorStep> spinOperatorSteps() {
         pressKey(spin, Qt::Key_Return, QStringLiteral("\r"));
     };
     const auto leave = [](const SpinField &f) { f.elsewhere.setFocus(Qt::MouseFocusReason); };
+
     return {
         {"typing 12.34 and Enter",
          [=](const SpinField &f) {
@@ -159,9 +191,49 @@ inline std::vector<SpinOperatorStep> spinOperatorSteps() {
          [=](const SpinField &f) { retype(f.spin, QStringLiteral("12.34")); }, 0},
         {"leaving the field after typing", leave, 1},
         {"leaving the field without a change", leave, 0},
-        {"one arrow key", [](const SpinField &f) { pressKey(f.spin, Qt::Key_Up); }, 1},
+        {"one arrow key", [](const SpinField &f) { stepByKey(f.spin, Qt::Key_Up); }, 1},
+        {"Up held for five repeats marked as such",
+         [](const SpinField &f) {
+             holdKey(f.spin, Qt::Key_Up, 5, true);
+             settleKeySteps(f.spin);
+         },
+         1},
+        {"Up held for five repeats not marked as such",
+         [](const SpinField &f) {
+             holdKey(f.spin, Qt::Key_Up, 5, false);
+             settleKeySteps(f.spin);
+         },
+         1},
         {"one click on the arrow button",
          [](const SpinField &f) { clickAt(f.spin, spinUpButton(f.spin)); }, 1},
         {"one wheel step", [](const SpinField &f) { wheelStep(f.spin); }, 1},
     };
+}
+
+// The locales a number field is tried under: their decimal marks are ".", "," and ",".
+inline const std::vector<const char *> DECIMAL_LOCALES = {"C", "de_DE", "ru_RU"};
+
+// The ways an operator types the value 206.5 into the focused number field and commits it with
+// Enter: either mark on the main keys, or the keypad's decimal key as X11 delivers it with a US
+// layout (".") and a German one (",").
+struct DecimalTyping {
+    const char *what;
+    QString mark;
+    Qt::KeyboardModifiers modifiers;
+};
+
+inline const std::vector<DecimalTyping> DECIMAL_TYPINGS = {
+    {"206.5", QStringLiteral("."), Qt::NoModifier},
+    {"206,5", QStringLiteral(","), Qt::NoModifier},
+    {"206, keypad decimal (US), 5", QStringLiteral("."), Qt::KeypadModifier},
+    {"206, keypad decimal (German), 5", QStringLiteral(","), Qt::KeypadModifier},
+};
+
+inline void typeDecimal(QWidget &field, const DecimalTyping &typing) {
+    pressKey(field, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    typeText(field, QStringLiteral("206"));
+    pressKey(field, typing.mark == QLatin1String(".") ? Qt::Key_Period : Qt::Key_Comma, typing.mark,
+             typing.modifiers);
+    typeText(field, QStringLiteral("5"));
+    pressKey(field, Qt::Key_Return, QStringLiteral("\r"));
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QTableWidget>
 #include <QWheelEvent>
@@ -438,7 +439,49 @@ TEST_F(AlarmTableTest, ALimitEditorWritesEachCommittedLimitOnce) {
                       alarmMessage(s, 1, 1, alarmLimitWord(e.lower, 0.01), 2000, 0, 1, 1, 0));
         }
     }
-    EXPECT_DOUBLE_EQ(e.lower, 12.49);
+    EXPECT_NEAR(e.lower, 13.14, 1e-9);
+}
+
+// Under every locale, both marks and the keypad's decimal key type the limit 206.5: an editor
+// with decimals (those of the register's panel field) writes 2065 at scale 0.1 and shows 206.5
+// in the locale's form; one without decimals takes 206 (2060), never 2065.
+TEST_F(AlarmTableTest, EitherDecimalMarkKeepsTheTypedMagnitudeInEveryLocale) {
+    const int r = 8, s = 2;
+    prepareSlot(r, s, 2);
+    tables->block(r, s).scale[1] = 0.1;
+    tables->block(r, s).scale[2] = 0.1;
+    limitAlarm(r, s, 0, 1, 0.0, 500.0);
+    limitAlarm(r, s, 1, 2, 0.0, 500.0);
+    struct Limit {
+        int alarm;
+        int reg;
+        int written;
+        double shown;
+        int decimals;
+    };
+    const Limit limits[] = {{0, 1, 2065, 206.5, 3}, {1, 2, 2060, 206.0, 0}};
+    for (const char *name : DECIMAL_LOCALES) {
+        const QLocale locale(QString::fromLatin1(name));
+        page->setLocale(locale);
+        cells->showSlot(*table, r, s);
+        ASSERT_TRUE(showActive(*page));
+        for (const DecimalTyping &typing : DECIMAL_TYPINGS) {
+            for (const Limit &l : limits) {
+                SCOPED_TRACE(testing::Message()
+                             << name << ", " << typing.what << ", alarm " << l.alarm);
+                AlarmDspin *editor = cells->cells(r, s, l.alarm).lower;
+                editor->clearFocus();
+                tables->alarm_table[r][s][l.alarm].lower = 0.0;
+                cells->loadAlarmWidgets(r + 1, s + 1, l.alarm);
+                editor->setFocus(Qt::MouseFocusReason);
+                takeSent();
+                typeDecimal(*editor, typing);
+                EXPECT_EQ(takeSent(), QList<QByteArray>{alarmMessage(s, l.reg, 1, l.written, 5000,
+                                                                     0, 1, 1, l.alarm)});
+                EXPECT_EQ(editor->text(), locale.toString(l.shown, 'f', l.decimals));
+            }
+        }
+    }
 }
 
 // Tab and Shift+Tab take the keyboard focus to the cell they highlight, so digits typed after

@@ -546,7 +546,7 @@ TEST_F(Panes, APaneTellsALostLinkAndTakesNoActionUntilItsValuesReturn) {
               QColor(Qt::gray));
     ASSERT_TRUE(showActive(window(1)));
     gain->setFocus(Qt::MouseFocusReason);
-    pressKey(*gain, Qt::Key_Up);
+    stepByKey(*gain, Qt::Key_Up);
     EXPECT_EQ(takeSent().size(), 1);
 }
 
