@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -66,13 +68,23 @@ void setBase(QWidget *widget, Qt::GlobalColor colour) {
     widget->setPalette(palette);
 }
 
-// Refills a list's items; a value that is no item index keeps the current item, which for a
-// list that had no items yet is its first.
+// Fills a list's items when they differ from the line's (a refill would close nothing but
+// lose the highlight of an open list); a value that is no item index keeps the current item,
+// which for a list that had no items yet is its first.
 void fillList(QComboBox *list, const ControlTableLine &line, int value) {
     const int current = list->count() > 0 ? list->currentIndex() : 0;
-    list->clear();
-    list->addItems(line.items);
-    list->setCurrentIndex(isItemIndex(value) ? value : current);
+    bool same = list->count() == line.items.size();
+    for (int i = 0; same && i < list->count(); ++i)
+        same = list->itemText(i) == line.items[i];
+    if (!same) {
+        list->clear();
+        list->addItems(line.items);
+    }
+    const int index = isItemIndex(value) ? value : current;
+    if (auto *sender = qobject_cast<MyList *>(list))
+        sender->showItem(index);
+    else
+        list->setCurrentIndex(index);
 }
 
 void setNumber(QDoubleSpinBox *spin, double scale, int raw) {
@@ -213,6 +225,8 @@ QWidget *BlockDlg::buildRow(int n, const ControlTableLine &line) {
         control->target = RegisterTarget{sink, slotIndex, ipOctets, n};
         control->normalPalette = hasValues ? control->palette() : QPalette();
         row.controls.push_back(control);
+        if constexpr (std::is_same_v<decltype(control), MyButton *>)
+            holdWhileDown(control, n);
     };
 
     QWidget *widget = nullptr;
@@ -365,6 +379,24 @@ void BlockDlg::showValuesNotLive() {
             setBase(row.controls.front(), Qt::gray);
 }
 
+void BlockDlg::holdWhileDown(MyButton *button, int n) {
+    // Shown after the click that the release makes: a toggle's click writes and drops the
+    // waiting refresh, since the server answers the new state.
+    connect(button, &QAbstractButton::released, this,
+            [this, n] { QTimer::singleShot(0, this, [this, n] { showWaitingRow(n); }); });
+    if (button->value == MyButton::TOGGLE)
+        connect(button, &QAbstractButton::clicked, this, [this, n] { rows[n].waiting = false; });
+}
+
+void BlockDlg::showWaitingRow(int n) {
+    if (n >= int(rows.size()) || !rows[n].waiting)
+        return;
+    rows[n].waiting = false;
+    const ControlTableLine line = ControlTableLine::parse(lines[n - 1]);
+    if (line.kind == rows[n].kind)
+        updateRow(n, line);
+}
+
 void BlockDlg::updateRow(int n, const ControlTableLine &line) {
     const std::vector<QWidget *> &controls = rows[n].controls;
     const int value = values[n];
@@ -382,6 +414,11 @@ void BlockDlg::updateRow(int n, const ControlTableLine &line) {
     case ControlKind::OnOff:
     case ControlKind::Toggle:
     case ControlKind::ButtonGroup:
+        rows[n].waiting = std::any_of(controls.begin(), controls.end(), [](QWidget *control) {
+            return static_cast<MyButton *>(control)->isDown();
+        });
+        if (rows[n].waiting)
+            break;
         for (QWidget *control : controls)
             static_cast<MyButton *>(control)->restoreNormalPalette();
         if (line.kind == ControlKind::OnOff) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class MyButton;
 class QDoubleSpinBox;
 class QGridLayout;
 class QKeyEvent;
@@ -36,7 +37,9 @@ public:
     // build.
     void CreateBlockControls();
     // Sets every control from `values` with its signals blocked and restores its normal
-    // palette; sends nothing. A line whose kind changed since the build is left alone.
+    // palette; sends nothing. A line whose kind changed since the build is left alone. A control
+    // the operator is working in (a focused number field, an open list, a button held down)
+    // keeps what it shows; the refreshed value shows when he leaves it.
     void UpdateBlockControls();
     // Shows the lamps and status fields gray, as before any values arrived (the values shown
     // are no longer live); the next UpdateBlockControls colours them again.
@@ -72,6 +75,7 @@ private:
     struct Row {
         ControlKind kind = ControlKind::Empty;
         std::vector<QWidget *> controls;
+        bool waiting = false; // a refresh came while one of its buttons was down
     };
 
     void makeFrame();
@@ -80,6 +84,9 @@ private:
     void colourStatusFields(bool coloured);
     QWidget *buildRow(int n, const ControlTableLine &line);
     void updateRow(int n, const ControlTableLine &line);
+    // A refresh that comes while a button of line n is down shows once the button is up.
+    void holdWhileDown(MyButton *button, int n);
+    void showWaitingRow(int n);
     void setLampColour(QWidget *lamp, const ControlTableLine &line, int value, bool atBuild);
 
     MessageSink sink;

@@ -1,19 +1,52 @@
 #include "console/windows/block/mylist.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 MyList::MyList(QWidget *parent)
     : QComboBox(parent) {
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::activated, this, &MyList::slot_List);
+    // However the list closes (a pick, Escape, a click elsewhere), its window hides.
+    view()->window()->installEventFilter(this);
 }
 
 void MyList::restoreNormalPalette() {
     setPalette(normalPalette);
 }
 
+void MyList::showItem(int index) {
+    if (isOpen()) {
+        waiting = index;
+        return;
+    }
+    waiting.reset();
+    setCurrentIndex(index);
+}
+
+bool MyList::isOpen() const {
+    return view()->isVisible();
+}
+
+void MyList::showWaiting() {
+    if (!waiting || isOpen())
+        return;
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(*waiting);
+    waiting.reset();
+}
+
+bool MyList::eventFilter(QObject *watched, QEvent *event) {
+    // A pick is reported right after the list hides; it comes first and drops the waiting item.
+    if (event->type() == QEvent::Hide && waiting)
+        QTimer::singleShot(0, this, &MyList::showWaiting);
+    return QComboBox::eventFilter(watched, event);
+}
+
 void MyList::slot_List(int ind) {
+    waiting.reset();
     pendingPalette = palette();
     pendingPalette.setColor(QPalette::Button, Qt::gray);
     pendingPalette.setColor(QPalette::ButtonText, Qt::white);

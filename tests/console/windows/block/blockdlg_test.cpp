@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QAbstractItemView>
 #include <QScrollArea>
 #include <QWheelEvent>
@@ -397,10 +399,152 @@ TEST_F(EmbeddedPanel, ANumberFieldWritesEachCommittedValueOnce) {
             EXPECT_EQ(sent[0], setRegisterBytes(NumberLine, qRound(atten->value() * 100)));
         }
     }
-    EXPECT_DOUBLE_EQ(atten->value(), 12.37);
-    // Once committed, the server's values show again.
+    EXPECT_NEAR(atten->value(), 12.50, 1e-9);
+    // The server's values show once the operator leaves the field.
+    sent.clear();
     panel->UpdateBlockControls();
+    EXPECT_NEAR(atten->value(), 12.50, 1e-9);
+    at<MyDspin>(WideLine)->setFocus(Qt::MouseFocusReason);
     EXPECT_DOUBLE_EQ(atten->value(), 5.0);
+    EXPECT_TRUE(sent.empty());
+}
+
+// The operator opens a list, and refreshes come while he moves its highlight: the list stays
+// open, the highlight stays where he moved it, the item he picks is written, and a server's item
+// that came while it was open shows once it closes without a pick.
+TEST_F(EmbeddedPanel, ARefreshLeavesAnOpenListAndItsHighlightAlone) {
+    panel->values[ListLine] = 0;
+    panel->UpdateBlockControls();
+    ASSERT_TRUE(showActive(page));
+    auto *list = at<MyList>(ListLine);
+    QAbstractItemView *view = list->view();
+    list->setFocus(Qt::TabFocusReason);
+    pressKey(*list, Qt::Key_Down);
+    ASSERT_TRUE(view->isVisible());
+    panel->UpdateBlockControls();
+    pressKey(*view, Qt::Key_Down);
+    panel->UpdateBlockControls();
+    pressKey(*view, Qt::Key_Down);
+    panel->values[ListLine] = 1;
+    panel->UpdateBlockControls();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_TRUE(sent.empty());
+    pressKey(*view, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(sent, std::vector<QByteArray>{setRegisterBytes(ListLine, 2)});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->currentIndex(), 2); // the pick stands until the server answers
+
+    // Opened again and closed with Escape while the server's item changed: it shows then.
+    sent.clear();
+    pressKey(*list, Qt::Key_Down);
+    ASSERT_TRUE(view->isVisible());
+    panel->values[ListLine] = 0;
+    panel->UpdateBlockControls();
+    EXPECT_EQ(list->currentIndex(), 2);
+    pressKey(*view, Qt::Key_Escape, QStringLiteral("\x1b"));
+    ASSERT_TRUE(waitUntil([&] { return list->currentIndex() == 0; }, 5000));
+    EXPECT_TRUE(sent.empty());
+}
+
+// A refresh that comes while the operator holds a toggle down waits: the click toggles what he
+// saw and writes that; a refresh while a group button is down shows once it is up.
+TEST_F(EmbeddedPanel, ARefreshWaitsWhileAButtonIsHeldDown) {
+    panel->values[ToggleLine] = 0;
+    panel->UpdateBlockControls();
+    ASSERT_TRUE(showActive(page));
+    auto *toggle = at<MyButton>(ToggleLine);
+    toggle->setFocus(Qt::TabFocusReason);
+    QKeyEvent spaceDown(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(toggle, &spaceDown);
+    ASSERT_TRUE(toggle->isDown());
+    panel->values[ToggleLine] = 1;
+    panel->UpdateBlockControls();
+    EXPECT_FALSE(toggle->isChecked());
+    QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(toggle, &spaceUp);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(sent, std::vector<QByteArray>{setRegisterBytes(ToggleLine, 1)});
+
+    sent.clear();
+    MyButton *lo = at<MyButton>(GroupLine, 0);
+    const QPointF centre = lo->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, lo->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lo, &press);
+    EXPECT_EQ(sent, std::vector<QByteArray>{setRegisterBytes(GroupLine, 0)});
+    panel->values[GroupLine] = 1;
+    panel->UpdateBlockControls();
+    EXPECT_TRUE(lo->isDown());
+    EXPECT_TRUE(checked(GroupLine, 2));
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, lo->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(lo, &release);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(checked(GroupLine, 1));
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+// A toggle alone is a row of one button: arrow keys leave the focus on it and write nothing.
+TEST_F(EmbeddedPanel, ArrowKeysLeaveTheFocusOnALoneToggle) {
+    ASSERT_TRUE(showActive(page));
+    auto *toggle = at<MyButton>(ToggleLine);
+    toggle->setFocus(Qt::TabFocusReason);
+    for (const int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        SCOPED_TRACE(key);
+        pressKey(*toggle, key);
+        EXPECT_EQ(QApplication::focusWidget(), toggle);
+    }
+    EXPECT_TRUE(sent.empty());
+}
+
+// Under every locale, both marks and the keypad's decimal key type 206.5: a field with a
+// decimal writes 2065 at scale 0.1 and shows 206.5 in the locale's form; a field without
+// decimals takes the mark but not the digit after it and writes 206, never 2065.
+TEST(PanelNumberField, EitherDecimalMarkKeepsTheTypedMagnitudeInEveryLocale) {
+    std::vector<QByteArray> sent;
+    QWidget page;
+    auto *panel = new BlockDlg([&](const QByteArray &message) {
+        sent.push_back(message);
+        return true;
+    });
+    panel->setParent(&page);
+    panel->lines[0] = "Level[0.1](0,1000,0)";
+    panel->lines[1] = "Count(0,1000,0)";
+    panel->slotIndex = SLOT;
+    panel->ipOctets = {127, 0, 0, 5};
+    panel->state = 1;
+    struct Field {
+        int line;
+        int written;
+        double shown;
+        int decimals;
+    };
+    const Field fields[] = {{1, 2065, 206.5, 1}, {2, 206, 206.0, 0}};
+    for (const char *name : DECIMAL_LOCALES) {
+        const QLocale locale(QString::fromLatin1(name));
+        page.setLocale(locale);
+        panel->CreateBlockControls();
+        panel->show();
+        ASSERT_TRUE(showActive(page));
+        for (const DecimalTyping &typing : DECIMAL_TYPINGS) {
+            for (const Field &f : fields) {
+                SCOPED_TRACE(testing::Message()
+                             << name << ", " << typing.what << ", line " << f.line);
+                QDoubleSpinBox *field = panel->spin(f.line);
+                field->clearFocus();
+                panel->values[f.line] = 0;
+                panel->UpdateBlockControls();
+                field->setFocus(Qt::MouseFocusReason);
+                sent.clear();
+                typeDecimal(*field, typing);
+                EXPECT_EQ(sent, std::vector<QByteArray>{setRegisterBytes(f.line, f.written)});
+                EXPECT_EQ(field->text(), locale.toString(f.shown, 'f', f.decimals));
+            }
+        }
+    }
 }
 
 // The 15-pixel buttons and status fields lie whole inside their 19-pixel group box, and its
