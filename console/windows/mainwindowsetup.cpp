@@ -2,6 +2,7 @@
 
 #include "console/link/consoletext.h"
 #include "console/link/globals.h"
+#include "console/windows/common/focusframestyle.h"
 #include "console/windows/mainwindow.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ void addImageFile(QIcon &icon, const QString &folder, const QString &name) {
 
 void setUpMainWindow(MainWindow &window, const QString &folder) {
     // The application owns the style, so it outlives every widget.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new FocusFrameStyle);
     window.setWindowTitle(QStringLiteral("TORVALE v3"));
 
     const QString iconDir = folder + QStringLiteral("/ICONS_NEW");

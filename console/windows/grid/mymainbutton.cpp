@@ -1,9 +1,19 @@
 #include "console/windows/grid/mymainbutton.h"
 
+#include "console/windows/common/focusframestyle.h"
+
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyleOptionButton>
+
+namespace {
+
+// Past the six-pixel frame of a pane's selection, so the focus shows on a selected slot too.
+constexpr int FOCUS_FRAME_INSET = 7;
+
+} // namespace
 
 MyMainButton::MyMainButton(QWidget *parent)
     : QPushButton(parent) {
@@ -23,6 +33,25 @@ QSize MyMainButton::sizeHint() const {
     return m_orientation == Qt::Vertical ? hint.transposed() : hint;
 }
 
+void MyMainButton::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (neighbour) {
+            if (MyMainButton *next = neighbour(this, event->key()))
+                next->setFocus(Qt::OtherFocusReason);
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 void MyMainButton::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     if (m_orientation == Qt::Horizontal && m_mirrored) {
@@ -35,8 +64,15 @@ void MyMainButton::paintEvent(QPaintEvent *) {
         painter.rotate(-90);
         painter.translate(-height(), 0);
     }
-    const QStyleOptionButton option = initMainButtonStyleOption(this);
+    QStyleOptionButton option = initMainButtonStyleOption(this);
+    const bool focused = option.state & QStyle::State_HasFocus;
+    // The focus is framed inside the pane's selection frame, which lies over the edges.
+    option.state &= ~QStyle::State_HasFocus;
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+    if (focused) {
+        const int inset = FOCUS_FRAME_INSET;
+        drawFocusFrame(painter, option.rect.adjusted(inset, inset, -inset, -inset), palette());
+    }
 }
 
 void MyMainButton::resizeEvent(QResizeEvent *event) {

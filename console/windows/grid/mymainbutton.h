@@ -5,13 +5,14 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QPaintEvent;
 class QResizeEvent;
 class QStyleOptionButton;
 
 // A push button of the slot-button grids that can be drawn turned on its side and mirrored.
 // It knows its place in the grid (grid row `rack`, column `slot`) and whether it shows an
-// alarm.
+// alarm. The keyboard focus shows as a frame inside the button.
 class MyMainButton : public QPushButton {
     Q_OBJECT
 
@@ -35,8 +36,13 @@ public:
 
     // Runs when a grid slot button is pressed (the PRIMARY selection). Unset: nothing.
     std::function<void(MyMainButton *)> selected;
+    // The button an arrow key (Qt::Key_Left, _Right, _Up, _Down) moves the focus to from this
+    // one, or null to keep it here. Set: arrow keys move the focus only, they never scroll
+    // what holds the button. Unset: a push button's arrow keys.
+    std::function<MyMainButton *(const MyMainButton *from, int key)> neighbour;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -157,6 +159,9 @@ void SlotGrid::buildRackRows(int rack) {
         button->setPalette(normalPalette);
         if (pressed)
             button->selected = pressed;
+        button->neighbour = [this](const MyMainButton *from, int key) {
+            return neighbour(from, key);
+        };
         if (menuRequested)
             QObject::connect(button, &QWidget::customContextMenuRequested, button,
                              [this, button](const QPoint &pos) { menuRequested(button, pos); });
@@ -458,4 +463,50 @@ void SlotGrid::markSlotHeader(int pane, int rack, int slot) {
 
 void SlotGrid::restoreSlotHeader(int rack, int slot) {
     headerButton(rack, slot)->setPalette(rackButton(rack)->palette());
+}
+
+MyMainButton *SlotGrid::neighbour(const MyMainButton *from, int key) {
+    const int fromRack = from->rack - 1;
+    if (fromRack < 0 || fromRack >= MAX_RACK_NUMBER || !made[fromRack])
+        return nullptr;
+    const auto takesFocus = [](const MyMainButton *button) {
+        return button->isEnabled() && button->focusPolicy() != Qt::NoFocus;
+    };
+    MyMainButton *found = nullptr;
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        const int step = key == Qt::Key_Left ? -1 : 1;
+        for (int s = from->slot + step; !found && s >= 1 && s < GRID_COLUMNS; s += step)
+            if (takesFocus(rackRows[fromRack].buttons[s]))
+                found = rackRows[fromRack].buttons[s];
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // The shown rows above or below, nearest first.
+        const int fromY = rackRows[fromRack].box->y();
+        std::vector<const SlotRow *> rows;
+        for (int r = 0; r < MAX_RACK_NUMBER; ++r) {
+            const SlotRow &row = rackRows[r];
+            if (!made[r] || !row.box->isVisibleTo(gridColumn))
+                continue;
+            if (key == Qt::Key_Up ? row.box->y() < fromY : row.box->y() > fromY)
+                rows.push_back(&row);
+        }
+        std::sort(rows.begin(), rows.end(), [fromY](const SlotRow *a, const SlotRow *b) {
+            return std::abs(a->box->y() - fromY) < std::abs(b->box->y() - fromY);
+        });
+        for (const SlotRow *row : rows) {
+            for (int d = 0; !found && d < GRID_COLUMNS; ++d) {
+                for (const int s : {from->slot - d, from->slot + d}) {
+                    if (!found && s >= 1 && s < GRID_COLUMNS && takesFocus(row->buttons[s]))
+                        found = row->buttons[s];
+                }
+            }
+            if (found)
+                break;
+        }
+    }
+    if (found) {
+        QWidget *viewport = gridColumn->parentWidget();
+        if (auto *area = qobject_cast<QScrollArea *>(viewport ? viewport->parentWidget() : nullptr))
+            area->ensureWidgetVisible(found);
+    }
+    return found;
 }

@@ -134,6 +134,12 @@ public:
     void markSlotHeader(int pane, int rack, int slot) override;
     void restoreSlotHeader(int rack, int slot) override;
 
+    // The slot button of the rack rows that an arrow key moves the focus to from `from`, as the
+    // rows lie on screen: Left and Right the nearest enabled one along its row, Up and Down the
+    // one nearest its column in the nearest shown row above or below that has one; null at an
+    // edge. The panel scrolls to show it.
+    MyMainButton *neighbour(const MyMainButton *from, int key);
+
 private:
     void buildRackRows(int rack);
     void buildPaneRows();

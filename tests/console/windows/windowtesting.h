@@ -2,7 +2,7 @@
 
 #include "console/link/rings.h"
 #include "console/link/settingsfile.h"
-#include "console/windows/committedspinbox.h"
+#include "console/windows/common/committedspinbox.h"
 
 #include <QAbstractSpinBox>
 #include <QByteArray>

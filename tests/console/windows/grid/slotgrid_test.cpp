@@ -2,6 +2,7 @@
 
 #include "console/windows/common/consolecolours.h"
 #include "console/windows/grid/mymainbutton.h"
+#include "tests/console/windows/windowtesting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 
 #include <cmath>
@@ -284,6 +287,73 @@ TEST(SlotGrid, ASelectionFrameMovesOntoTheChosenSlotAndItsNumberTakesThePaneColo
     for (const QLineEdit *strip : g.selectionStrips[1])
         EXPECT_TRUE(strip->isHidden());
     EXPECT_EQ(face(g.headerButton(8, 9)), face(g.rackButton(8)));
+}
+
+// Arrow keys move the focus between the enabled slot buttons as the rows lie on screen (in the
+// order the racks were reported, hidden rows and empty slots passed over), scroll the panel to
+// show the focused one, and stop at the grid's edges; nothing is pressed.
+TEST(SlotGrid, ArrowKeysMoveTheFocusBetweenSlotButtonsAsTheyLie) {
+    int pressed = 0;
+    SlotGrid g([&](MyMainButton *) { ++pressed; });
+    QScrollArea area;
+    area.setWidget(g.gridColumn);
+    area.resize(600, 300);
+    for (const int rack : {5, 2, 7})
+        g.addRackRows(rack, QStringLiteral("10.0.0.%1").arg(rack));
+    g.resizeRackPanel(3 * 166);
+    g.setRackRowsVisible(2, false);
+    g.emptySlotButton(5, 3);
+    g.emptySlotButton(7, 0);
+    ASSERT_TRUE(showActive(area));
+    g.slotButton(5, 2)->setFocus(Qt::TabFocusReason);
+
+    struct Step {
+        const char *what;
+        int key;
+        int repeat;
+        int rack;
+        int slot;
+    };
+    const std::vector<Step> steps = {
+        {"Right passes the empty slot", Qt::Key_Right, 1, 5, 4},
+        {"Left back", Qt::Key_Left, 1, 5, 2},
+        {"Left to the first slot and past the edge", Qt::Key_Left, 4, 5, 0},
+        {"Down passes the hidden row; its column is empty, the nearest is taken", Qt::Key_Down, 1,
+         7, 1},
+        {"Down past the last row", Qt::Key_Down, 1, 7, 1},
+        {"Up", Qt::Key_Up, 1, 5, 1},
+        {"Up past the first row", Qt::Key_Up, 1, 5, 1},
+        {"Right to the last slot and past the edge", Qt::Key_Right, 20, 5, 16},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        for (int i = 0; i < step.repeat; ++i)
+            pressKey(*QApplication::focusWidget(), step.key);
+        EXPECT_EQ(QApplication::focusWidget(), g.slotButton(step.rack, step.slot));
+    }
+    EXPECT_GT(area.horizontalScrollBar()->value(), 0);
+    const MyMainButton *last = g.slotButton(5, 16);
+    EXPECT_TRUE(area.viewport()->rect().contains(
+        QRect(last->mapTo(area.viewport(), QPoint()), last->size())));
+    EXPECT_EQ(pressed, 0);
+}
+
+// The focused slot button is framed inside the six-pixel frame of a pane's selection, so the
+// focus shows on a selected slot too.
+TEST(SlotGrid, TheFocusedSlotButtonIsFramedInsideTheSelectionFrame) {
+    SlotGrid g;
+    QScrollArea area;
+    area.setWidget(g.gridColumn);
+    g.addRackRows(0, QStringLiteral("10.0.0.1"));
+    g.resizeRackPanel(166);
+    ASSERT_TRUE(showActive(area));
+    g.placeSelectionFrame(1, 0, 4);
+    MyMainButton *button = g.slotButton(0, 4);
+    const QColor frame = button->palette().color(QPalette::Active, QPalette::WindowText);
+    const QPoint inside(8, button->height() / 2);
+    EXPECT_NE(button->grab().toImage().pixelColor(inside), frame);
+    button->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(button->grab().toImage().pixelColor(inside), frame);
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "console/windows/common/focusframestyle.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QStyleOption>
+
+namespace {
+
+constexpr int FOCUS_FRAME_WIDTH = 2;
+
+} // namespace
+
+void drawFocusFrame(QPainter &painter, const QRect &rect, const QPalette &palette) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.color(QPalette::Active, QPalette::WindowText));
+    const int w = FOCUS_FRAME_WIDTH;
+    const QRect r = rect.normalized();
+    painter.drawRect(r.left(), r.top(), r.width(), w);
+    painter.drawRect(r.left(), r.bottom() - w + 1, r.width(), w);
+    painter.drawRect(r.left(), r.top(), w, r.height());
+    painter.drawRect(r.right() - w + 1, r.top(), w, r.height());
+    painter.restore();
+}
+
+FocusFrameStyle::FocusFrameStyle()
+    : QProxyStyle(QStringLiteral("Fusion")) {}
+
+void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                    QPainter *painter, const QWidget *widget) const {
+    switch (element) {
+    case PE_FrameFocusRect:
+        drawFocusFrame(*painter, option->rect, option->palette);
+        return;
+    case PE_FrameLineEdit:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (option->state & State_HasFocus)
+            drawFocusFrame(*painter, option->rect, option->palette);
+        return;
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+}
+
+void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption *option,
+                                  QPainter *painter, const QWidget *widget) const {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (!(option->state & State_HasFocus))
+        return;
+    // Fusion shows a push button's and a tab's focus by a tint alone.
+    if (element == CE_PushButton)
+        drawFocusFrame(*painter, subElementRect(SE_PushButtonFocusRect, option, widget),
+                       option->palette);
+    else if (element == CE_TabBarTabLabel)
+        drawFocusFrame(*painter, option->rect, option->palette);
+}
+
+void FocusFrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                         QPainter *painter, const QWidget *widget) const {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if ((control == CC_SpinBox || control == CC_ComboBox) && (option->state & State_HasFocus))
+        drawFocusFrame(*painter, option->rect, option->palette);
+}
