@@ -37,6 +37,17 @@ void MyButton::slot_Group_Btns() {
 }
 
 void MyButton::keyPressEvent(QKeyEvent *event) {
-    if (!moveFocusWithoutClick(*this, *event))
+    if (moveFocusWithoutClick(*this, *event))
+        return;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // A lone toggle is a row of one button: the focus stays, what holds it may scroll.
+        event->ignore();
+        return;
+    default:
         QPushButton::keyPressEvent(event);
+    }
 }

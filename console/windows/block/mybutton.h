@@ -9,8 +9,8 @@ class QKeyEvent;
 
 // A button of a block panel: a group button or an ON/OFF button sends its `value` when
 // pressed (a mouse press or Space), a toggle (`value` TOGGLE) sends its new checked state, 1
-// or 0, when clicked. Arrow keys only move the focus along a group. The button then shows the
-// pending palette until the panel's next refresh.
+// or 0, when clicked. Arrow keys only move the focus along a group, and leave it on a lone
+// toggle. The button then shows the pending palette until the panel's next refresh.
 class MyButton : public QPushButton {
     Q_OBJECT
 

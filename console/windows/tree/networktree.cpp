@@ -41,12 +41,22 @@ bool isSlotIndex(int slot) {
 }
 
 // The in-place editor of a rack item offers the rack's name alone, not the item's
-// "name : address", so that the operator's edit is the new name.
+// "name : address", so that the operator's edit is the new name; it takes no more characters
+// than a rack name keeps, so nothing he typed is cut without his seeing it.
 class RackNameDelegate : public QStyledItemDelegate {
 public:
     RackNameDelegate(const ConsoleTables &tables, QObject *parent)
         : QStyledItemDelegate(parent)
         , tables(tables) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (line && !index.parent().isValid())
+            line->setMaxLength(RACK_NAME_CHARS);
+        return editor;
+    }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override {
         bool ok = false;

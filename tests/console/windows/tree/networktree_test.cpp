@@ -421,6 +421,11 @@ TEST_F(NetworkTreeTest, RenameEditsTheNameAloneAndTheItemShowsItsAddressAgain) {
     const std::vector<Case> cases = {
         {"named rack", "Main hall", " west", "Main hall west", "Main hall west : 10.0.0.1"},
         {"rack without a name", "", "Store", "Store", "Store : 10.0.0.1"},
+        // The editor takes 50 characters: what it shows is what is sent.
+        {"typing past fifty characters", "Main hall",
+         " west wing, second floor, the corridor past the stairs",
+         "Main hall west wing, second floor, the corridor pa",
+         "Main hall west wing, second floor, the corridor pa : 10.0.0.1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -438,6 +443,7 @@ TEST_F(NetworkTreeTest, RenameEditsTheNameAloneAndTheItemShowsItsAddressAgain) {
         EXPECT_EQ(editor->text(), c.name);
         pressKey(*editor, Qt::Key_End);
         typeText(*editor, c.typed);
+        EXPECT_EQ(editor->text(), c.sent);
         pressKey(*editor, Qt::Key_Return, QStringLiteral("\r"));
         QCoreApplication::processEvents(); // the delegate commits the edit queued
 
