@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QStyleOption>
 
 namespace {
@@ -31,7 +32,10 @@ void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
                                     QPainter *painter, const QWidget *widget) const {
     switch (element) {
     case PE_FrameFocusRect:
-        drawFocusFrame(*painter, option->rect, option->palette);
+        // A push button under a style sheet asks for its focus inside its edge, over the text.
+        drawFocusFrame(*painter,
+                       qobject_cast<const QPushButton *>(widget) ? widget->rect() : option->rect,
+                       option->palette);
         return;
     case PE_FrameLineEdit:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -49,11 +53,9 @@ void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption *op
     QProxyStyle::drawControl(element, option, painter, widget);
     if (!(option->state & State_HasFocus))
         return;
-    // Fusion shows a push button's and a tab's focus by a tint alone.
-    if (element == CE_PushButton)
-        drawFocusFrame(*painter, subElementRect(SE_PushButtonFocusRect, option, widget),
-                       option->palette);
-    else if (element == CE_TabBarTabLabel)
+    // Fusion shows a push button's and a tab's focus by a tint alone. Along the button's edge,
+    // the frame leaves the small panel buttons' text clear.
+    if (element == CE_PushButton || element == CE_TabBarTabLabel)
         drawFocusFrame(*painter, option->rect, option->palette);
 }
 
