@@ -4,6 +4,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QWheelEvent>
 
 namespace {
@@ -32,7 +35,7 @@ CommittedSpinBox::CommittedSpinBox(QWidget *parent)
     setKeyboardTracking(false);
     keyReleased.setSingleShot(true);
     keyReleased.setInterval(KEY_REPEAT_GAP_MS);
-    connect(&keyReleased, &QTimer::timeout, this, &CommittedSpinBox::finishKeySteps);
+    connect(&keyReleased, &QTimer::timeout, this, &CommittedSpinBox::finishSteps);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typing = true; });
     // Enter and leaving the field end an edit, whether or not it changed the value.
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] { typing = false; });
@@ -43,7 +46,7 @@ CommittedSpinBox::CommittedSpinBox(QWidget *parent)
 }
 
 void CommittedSpinBox::showValue(double value) {
-    if (typing || keyStepping || hasFocus())
+    if (typing || isStepping() || hasFocus())
         waiting = value;
     else
         setValue(value);
@@ -61,7 +64,7 @@ void CommittedSpinBox::abandonEdit() {
 }
 
 void CommittedSpinBox::showWaiting() {
-    if (!waiting || typing || keyStepping)
+    if (!waiting || typing || isStepping())
         return;
     const double shown = *waiting;
     waiting.reset();
@@ -124,11 +127,11 @@ double CommittedSpinBox::valueFromText(const QString &text) const {
 }
 
 void CommittedSpinBox::stepBy(int steps) {
-    if (!keyStepping) {
+    if (!isStepping()) {
         QDoubleSpinBox::stepBy(steps);
         return;
     }
-    // A held key's steps show; the value reached is committed when the key is released.
+    // A held key's or button's steps show; the value reached is committed at its release.
     const QSignalBlocker blocker(this);
     QDoubleSpinBox::stepBy(steps);
 }
@@ -141,32 +144,54 @@ void CommittedSpinBox::keyPressEvent(QKeyEvent *event) {
     }
     if (isStepKey(event)) {
         keyReleased.stop();
-        if (!keyStepping) {
-            keyStepping = true;
-            valueBeforeKeySteps = value();
-        }
+        startSteps(Held::Key);
     }
     QDoubleSpinBox::keyPressEvent(event);
 }
 
 void CommittedSpinBox::keyReleaseEvent(QKeyEvent *event) {
     QDoubleSpinBox::keyReleaseEvent(event);
-    if (isStepKey(event) && !event->isAutoRepeat() && keyStepping)
+    if (isStepKey(event) && !event->isAutoRepeat() && held == Held::Key)
         keyReleased.start();
 }
 
-void CommittedSpinBox::finishKeySteps() {
-    keyReleased.stop();
-    if (!keyStepping)
+void CommittedSpinBox::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        const QStyle::SubControl hit = style()->hitTestComplexControl(
+            QStyle::CC_SpinBox, &option, event->position().toPoint(), this);
+        if (hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown)
+            startSteps(Held::ArrowButton);
+    }
+    QDoubleSpinBox::mousePressEvent(event);
+}
+
+void CommittedSpinBox::mouseReleaseEvent(QMouseEvent *event) {
+    QDoubleSpinBox::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && held == Held::ArrowButton)
+        finishSteps();
+}
+
+void CommittedSpinBox::startSteps(Held by) {
+    if (held != Held::Nothing)
         return;
-    keyStepping = false;
+    held = by;
+    valueBeforeSteps = value();
+}
+
+void CommittedSpinBox::finishSteps() {
+    keyReleased.stop();
+    if (held == Held::Nothing)
+        return;
+    held = Held::Nothing;
     const double reached = value();
-    if (reached != valueBeforeKeySteps)
+    if (reached != valueBeforeSteps)
         emit valueChanged(reached);
 }
 
 void CommittedSpinBox::focusOutEvent(QFocusEvent *event) {
-    finishKeySteps();
+    finishSteps();
     switch (event->reason()) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
@@ -192,12 +217,12 @@ void CommittedSpinBox::focusOutEvent(QFocusEvent *event) {
 }
 
 void CommittedSpinBox::hideEvent(QHideEvent *event) {
-    if (keyStepping) {
-        // A held key's value was never committed: it is abandoned as typed text is.
+    if (isStepping()) {
+        // A held key's or button's value was never committed: it is abandoned as typed text is.
         keyReleased.stop();
-        keyStepping = false;
+        held = Held::Nothing;
         const QSignalBlocker blocker(this);
-        setValue(waiting.value_or(valueBeforeKeySteps));
+        setValue(waiting.value_or(valueBeforeSteps));
         waiting.reset();
     }
     abandonEdit();

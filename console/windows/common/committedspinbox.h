@@ -8,13 +8,14 @@
 class QFocusEvent;
 class QHideEvent;
 class QKeyEvent;
+class QMouseEvent;
 class QWheelEvent;
 
 // A number field that writes to equipment: valueChanged(double) reports only values the
 // operator commits (Enter, Tab or a click that takes the focus to another control after an
-// edit, one arrow-button or wheel step, the value an arrow key reached when it is released),
-// never the digits typed or the steps of a held key on the way. Escape abandons an edit: the
-// field shows its value again and reports nothing. The window going inactive keeps an edit as
+// edit, one wheel step, the value an arrow key or arrow button reached when it is released),
+// never the digits typed or the steps of a held key or button on the way. Escape abandons an edit:
+// the field shows its value again and reports nothing. The window going inactive keeps an edit as
 // it is, uncommitted; the field hidden (its pane closed) or its focus taken away otherwise
 // abandons it. The wheel changes it only while it has focus, so scrolling past it never sends.
 //
@@ -23,8 +24,8 @@ class QWheelEvent;
 // it, so a typed value is never read at another magnitude.
 //
 // A value from the server never changes the field while the operator works in it (it has the
-// focus, holds typed text or an arrow key is held): it waits and shows when he leaves the field
-// without committing; a commit drops it, since the server answers the new value.
+// focus, holds typed text or an arrow key or button is held): it waits and shows when he leaves the
+// field without committing; a commit drops it, since the server answers the new value.
 class CommittedSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 
@@ -35,8 +36,8 @@ public:
     void showValue(double value);
     // Drops what the operator typed and not yet committed; nothing is reported.
     void abandonEdit();
-    // True from an arrow or page key's press until its value is committed.
-    bool isKeyStepping() const { return keyStepping; }
+    // True from an arrow or page key's or an arrow button's press until its value is committed.
+    bool isStepping() const { return held != Held::Nothing; }
 
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
@@ -46,6 +47,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -53,14 +56,16 @@ protected:
 private:
     // The text with every "." and "," as the locale's decimal mark; pos follows.
     QString withLocaleDecimalMark(const QString &text, int *pos = nullptr) const;
-    // Commits the value that held arrow keys reached, if it changed.
-    void finishKeySteps();
+    enum class Held { Nothing, Key, ArrowButton };
+    void startSteps(Held by);
+    // Commits the value that a held key or button reached, if it changed.
+    void finishSteps();
     // The server's newest value, when one waits and the operator is not working in the field.
     void showWaiting();
 
-    bool typing = false;            // the operator changed the text and has not committed it yet
-    bool keyStepping = false;       // an arrow or page key is down, or was just released
-    double valueBeforeKeySteps = 0; // the value when that key went down
+    bool typing = false;         // the operator changed the text and has not committed it yet
+    Held held = Held::Nothing;   // what steps the value until its release commits it
+    double valueBeforeSteps = 0; // the value when that key or button went down
     // X11 repeats a held key as releases and presses that are not always marked as repeats: a
     // release commits only when no press of the key follows at once.
     QTimer keyReleased;

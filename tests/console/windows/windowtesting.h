@@ -86,7 +86,7 @@ inline void holdKey(QWidget &widget, int key, int repeats, bool markedAsRepeats)
 // release commits when no press of a held key's repeat follows at once.
 inline void settleKeySteps(QAbstractSpinBox &spin) {
     if (const auto *field = qobject_cast<CommittedSpinBox *>(&spin))
-        waitUntil([field] { return !field->isKeyStepping(); }, 5000);
+        waitUntil([field] { return !field->isStepping(); }, 5000);
 }
 
 // One arrow key on a number field, until its value is committed.
@@ -109,16 +109,19 @@ inline bool showActive(QWidget &widget) {
     return waitUntil([window] { return window->isActiveWindow(); }, 5000);
 }
 
+// The left mouse button pressed (down) or released at pos of the widget.
+inline void mouseButton(QWidget &widget, const QPoint &pos, bool down) {
+    const QPointF local(pos);
+    QMouseEvent event(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
+                      widget.mapToGlobal(local), Qt::LeftButton,
+                      down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
 // A mouse press and release of the left button at pos of the widget.
 inline void clickAt(QWidget &widget, const QPoint &pos) {
-    const QPointF local(pos);
-    const QPointF global(widget.mapToGlobal(pos));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(&widget, &release);
+    mouseButton(widget, pos, true);
+    mouseButton(widget, pos, false);
 }
 
 // One wheel notch (away from the operator) over the middle of the widget.
@@ -206,6 +209,15 @@ inline std::vector<SpinOperatorStep> spinOperatorSteps() {
          1},
         {"one click on the arrow button",
          [](const SpinField &f) { clickAt(f.spin, spinUpButton(f.spin)); }, 1},
+        {"the arrow button held until it stepped three times",
+         [](const SpinField &f) {
+             auto &spin = static_cast<QDoubleSpinBox &>(f.spin);
+             const double reached = spin.value() + 3 * spin.singleStep();
+             mouseButton(f.spin, spinUpButton(f.spin), true);
+             waitUntil([&] { return spin.value() >= reached - spin.singleStep() / 2; }, 5000);
+             mouseButton(f.spin, spinUpButton(f.spin), false);
+         },
+         1},
         {"one wheel step", [](const SpinField &f) { wheelStep(f.spin); }, 1},
     };
 }

@@ -439,7 +439,7 @@ TEST_F(AlarmTableTest, ALimitEditorWritesEachCommittedLimitOnce) {
                       alarmMessage(s, 1, 1, alarmLimitWord(e.lower, 0.01), 2000, 0, 1, 1, 0));
         }
     }
-    EXPECT_NEAR(e.lower, 13.14, 1e-9);
+    EXPECT_NEAR(e.lower, 13.29, 1e-9);
 }
 
 // Under every locale, both marks and the keypad's decimal key type the limit 206.5: an editor

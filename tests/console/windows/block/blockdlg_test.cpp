@@ -399,11 +399,11 @@ TEST_F(EmbeddedPanel, ANumberFieldWritesEachCommittedValueOnce) {
             EXPECT_EQ(sent[0], setRegisterBytes(NumberLine, qRound(atten->value() * 100)));
         }
     }
-    EXPECT_NEAR(atten->value(), 12.50, 1e-9);
+    EXPECT_NEAR(atten->value(), 12.53, 1e-9);
     // The server's values show once the operator leaves the field.
     sent.clear();
     panel->UpdateBlockControls();
-    EXPECT_NEAR(atten->value(), 12.50, 1e-9);
+    EXPECT_NEAR(atten->value(), 12.53, 1e-9);
     at<MyDspin>(WideLine)->setFocus(Qt::MouseFocusReason);
     EXPECT_DOUBLE_EQ(atten->value(), 5.0);
     EXPECT_TRUE(sent.empty());
