@@ -53,9 +53,10 @@ void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption *op
     QProxyStyle::drawControl(element, option, painter, widget);
     if (!(option->state & State_HasFocus))
         return;
-    // Fusion shows a push button's and a tab's focus by a tint alone. Along the button's edge,
-    // the frame leaves the small panel buttons' text clear.
-    if (element == CE_PushButton || element == CE_TabBarTabLabel)
+    // Fusion shows a push button's and a tab's focus by a tint alone, and a framed view's (a
+    // help page, a scroll area) not at all. Along the button's edge, the frame leaves the small
+    // panel buttons' text clear.
+    if (element == CE_PushButton || element == CE_TabBarTabLabel || element == CE_ShapedFrame)
         drawFocusFrame(*painter, option->rect, option->palette);
 }
 

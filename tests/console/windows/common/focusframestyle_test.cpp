@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTableWidget>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +63,13 @@ TEST(FocusFrameStyle, EveryFocusableControlIsFramedWhileItHasTheFocus) {
              tabs->addTab(QStringLiteral("MAIN"));
              tabs->addTab(QStringLiteral("ALARMS"));
              return tabs;
+         }},
+        {"help text", [] { return new QTextBrowser; }},
+        {"table cell",
+         [] {
+             auto *table = new QTableWidget(2, 2);
+             table->setCurrentCell(0, 0);
+             return table;
          }},
         {"tree item under an item style sheet",
          [] {
