@@ -133,6 +133,10 @@ void MainWindow::buildLayout() {
     panelBox(gridPanel)->addWidget(gridScrollArea);
     monitorScrollArea = new QScrollArea;
     monitorScrollArea->setPalette(scrollAreaPalette());
+    // The keyboard goes to the slot buttons, whose arrow keys scroll the grid to the focus; a
+    // focused scroll area would hide its focus in its black frame.
+    for (QScrollArea *area : {gridScrollArea, monitorScrollArea})
+        area->setFocusPolicy(Qt::NoFocus);
 
     mainSplitter = new QSplitter;
     mainSplitter->addWidget(treePanel);

@@ -12,16 +12,22 @@ constexpr int FOCUS_FRAME_WIDTH = 2;
 } // namespace
 
 void drawFocusFrame(QPainter &painter, const QRect &rect, const QPalette &palette) {
+    // A ring in the text colour with one in the base colour inside it shows on any face, the
+    // grid's black scroll area and a highlighted item included.
+    const auto ring = [&painter](const QRect &r, int width, const QColor &colour) {
+        painter.setBrush(colour);
+        painter.drawRect(r.left(), r.top(), r.width(), width);
+        painter.drawRect(r.left(), r.bottom() - width + 1, r.width(), width);
+        painter.drawRect(r.left(), r.top(), width, r.height());
+        painter.drawRect(r.right() - width + 1, r.top(), width, r.height());
+    };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette.color(QPalette::Active, QPalette::WindowText));
+    const QRect outer = rect.normalized();
+    ring(outer, FOCUS_FRAME_WIDTH, palette.color(QPalette::Active, QPalette::WindowText));
     const int w = FOCUS_FRAME_WIDTH;
-    const QRect r = rect.normalized();
-    painter.drawRect(r.left(), r.top(), r.width(), w);
-    painter.drawRect(r.left(), r.bottom() - w + 1, r.width(), w);
-    painter.drawRect(r.left(), r.top(), w, r.height());
-    painter.drawRect(r.right() - w + 1, r.top(), w, r.height());
+    ring(outer.adjusted(w, w, -w, -w), 1, palette.color(QPalette::Active, QPalette::Base));
     painter.restore();
 }
 

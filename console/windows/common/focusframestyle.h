@@ -8,9 +8,9 @@ class QRect;
 
 // Fusion with a focus that shows at a glance: the control that has the keyboard focus (a
 // button, a check or radio button, a tab, the current item of a list, tree or table, a text,
-// number or list field, a framed view) is framed by a two-pixel line in the window text colour,
-// whether the focus came by keyboard or by mouse. Fusion alone tints a one-pixel outline, or
-// shows nothing.
+// number or list field, a framed view) is framed by a two-pixel line in the window text colour
+// lined with the base colour, whether the focus came by keyboard or by mouse. Fusion alone tints a
+// one-pixel outline, or shows nothing.
 class FocusFrameStyle : public QProxyStyle {
     Q_OBJECT
 

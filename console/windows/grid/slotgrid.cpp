@@ -81,6 +81,8 @@ MyMainButton *makeRackButton(int gridRow) {
     button->setMirrored(true);
     button->slot = 0;
     button->rack = gridRow;
+    // Nothing happens on a press: the keyboard passes over it.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -235,6 +237,8 @@ void SlotGrid::buildHeaderRow(HeaderRow &header, bool fixedWidths) {
             number->setFixedSize(NUMBER_BUTTON_SIZE);
         number->setFont(numberFont);
         number->setText(QString::number(s - 1));
+        // A number only labels its column: the keyboard passes over it.
+        number->setFocusPolicy(Qt::NoFocus);
         header.buttons[s] = number;
         layout->addWidget(number);
     }

@@ -328,6 +328,34 @@ TEST_F(MainWindowTest, ReportedRacksShowTheirRowsModulesAndAlarmLamps) {
     EXPECT_TRUE(sameIcon(rackItem->child(0)->icon(0), greenBlockIcon));
 }
 
+// Tab walks the tree, SETTING and LOG, the enabled slot buttons rack row by rack row, and back
+// to the tree: nothing without an action (a slot number, a rack button, a scroll area) holds
+// the keyboard.
+TEST_F(MainWindowTest, TabWalksTheTreeTheSlotButtonsSettingAndLog) {
+    ASSERT_TRUE(showActive(*window));
+    QWidget *tree = window->treeWidget();
+    tree->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget *> walked;
+    for (int i = 0; i < 200 && (walked.empty() || QApplication::focusWidget() != tree); ++i) {
+        pressKey(*QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+        walked.push_back(QApplication::focusWidget());
+    }
+    ASSERT_EQ(walked.back(), tree);
+    ASSERT_GE(walked.size(), 3u);
+    EXPECT_EQ(walked[0], mainButton("SETTING"));
+    EXPECT_EQ(walked[1], mainButton("LOG"));
+    const ConsoleTables &t = window->consoleTables();
+    std::vector<QWidget *> slotButtons;
+    for (int r = 0; r < t.rackCount; ++r) {
+        if (t.rack[r].absent == 1)
+            continue;
+        for (int s = 0; s < SLOTS_PER_RACK; ++s)
+            if (slotButton(r, s)->isEnabled())
+                slotButtons.push_back(slotButton(r, s));
+    }
+    EXPECT_EQ(std::vector<QWidget *>(walked.begin() + 2, walked.end() - 1), slotButtons);
+}
+
 TEST_F(MainWindowTest, TheTreeListsTheReportedRacksWithTheirSlots) {
     const NetworkTree *tree = window->treeWidget();
     const std::vector<FakeRack> &racks = core->network().racks();

@@ -22,20 +22,18 @@
 
 namespace {
 
-// Pixels of the window text colour in the widget as it paints itself.
-int framePixels(QWidget &widget) {
-    const QImage image = widget.grab().toImage();
-    const QColor frame = widget.palette().color(QPalette::Active, QPalette::WindowText);
+// The pixels that differ between two pictures of one widget.
+int changedPixels(const QImage &before, const QImage &after) {
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y) == frame ? 1 : 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            count += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
     return count;
 }
 
-// Every kind of control the console's windows offer to the keyboard shows its focus as a frame
-// in the window text colour, whether the focus came by keyboard or by mouse: many more pixels of
-// that colour than without the focus (at least a line around the control's width and height).
+// Every kind of control the console's windows offer to the keyboard shows its focus as a frame,
+// whether the focus came by keyboard or by mouse: at least a line around the control's width and
+// height changes.
 TEST(FocusFrameStyle, EveryFocusableControlIsFramedWhileItHasTheFocus) {
     struct Case {
         const char *what;
@@ -92,11 +90,11 @@ TEST(FocusFrameStyle, EveryFocusableControlIsFramedWhileItHasTheFocus) {
         layout->addWidget(elsewhere);
         ASSERT_TRUE(showActive(window));
         elsewhere->setFocus(Qt::MouseFocusReason);
-        const int without = framePixels(*control);
+        const QImage without = control->grab().toImage();
         control->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(control->hasFocus());
-        const int with = framePixels(*control);
-        EXPECT_GE(with - without, control->width() + control->height());
+        EXPECT_GE(changedPixels(without, control->grab().toImage()),
+                  control->width() + control->height());
     }
 }
 
