@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the fuzz seeds near each parser's real maximum into fuzz/corpus/<target>/big-*.
+"""Writes the fuzz seeds made from the simulated core's traffic and those near each parser's
+real maximum into fuzz/corpus/<target>/ (the latter named big-*).
 
-Server traffic is read from the simulated core (a full network) over 127.0.0.1; the largest
-messages are real ones grown to 24,999 words. Usage: fuzz/bigseeds.py BUILD/tools/fakecore/fakecore
+Server traffic is read from the simulated core over 127.0.0.1; the largest messages are real
+ones grown to 24,999 words. Usage: fuzz/makeseeds.py BUILD/tools/fakecore/fakecore
 """
 import os
 import socket
@@ -23,9 +24,9 @@ def text_words(text):
     return b"".join(struct.pack(">h", b) for b in text)
 
 
-def read_traffic(fakecore):
+def read_traffic(fakecore, *options):
     """What the core sends after the hello and a log request, until it falls silent."""
-    core = subprocess.Popen([fakecore, "--port", "0", "--tick", "0", "--full-network"],
+    core = subprocess.Popen([fakecore, "--port", "0", "--tick", "0", *options],
                             stdout=subprocess.PIPE)
     try:
         port = int(core.stdout.readline().decode().rsplit(":", 1)[1])
@@ -131,30 +132,90 @@ def datagram(size):
     return b"\x05\x05\x00\x00" + bytes(payload[:size - 9]) + b"\x00\x00\x00\x06\x06"
 
 
+def link_commands(traffic):
+    """Link-thread target commands: the traffic in pieces of growing size, with pulses due and
+    answered, queued messages, waits, and the server ending the connection each way."""
+    raw, pulse_due, answer, queue, settle = 0x42, 0x02, 0x01, 0x03, 0x05
+    reset, half_close, close = 0x16, 0x22, 0x04
+    out = bytearray([pulse_due, answer, settle])
+    at, size = 0, 7
+    while at < len(traffic):
+        piece = traffic[at:at + size]
+        out += bytes([raw]) + struct.pack(">H", len(piece)) + piece
+        at += len(piece)
+        size = min(2 * size + 1, CHUNK_BYTES)
+        out += bytes([queue, 2, 0, 1, 0, 2, settle] if size % 2 else [pulse_due, answer])
+    return [bytes(out) + bytes([settle, ending]) for ending in (reset, half_close, close)]
+
+
 def write(target, name, data):
     folder = os.path.join(CORPUS, target)
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "big-" + name), "wb") as f:
+    with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
 
 
-def main():
-    traffic = read_traffic(sys.argv[1])
+def write_link_seeds(fakecore):
+    small = read_traffic(fakecore)
+    for name, seed in zip(("reset", "half-close", "close"), link_commands(small[:8000])):
+        write("linkthread", "traffic-" + name, seed)
+    # The module names of the network's block descriptions, as the name look-ups take them.
+    names = []
+    for message in messages(small):
+        if code(message) == 40:
+            text = bytes(message[17::2])
+            name = text.split(b"NAME=", 1)[1].split(b";", 1)[0]
+            if name not in names:
+                names.append(name)
+    write("modulenames", "network-names", b"\x01".join(names))
+    # Three pulses no answer follows lose the link; its answer comes on the next connection.
+    write("linkthread", "unanswered-pulses", bytes([0x02, 0x05] * 4 + [0x01, 0x05]))
+
+
+def write_udp_seeds():
+    """Datagrams for the listener target: the frame decoder's seeds as announcements arrive,
+    a flood, a restart of the listener, one too large and one as large as it takes."""
+    def datagram_command(control, data):
+        return bytes([control]) + struct.pack(">H", len(data)) + data
+
+    folder = os.path.join(CORPUS, "textrules")
+    announcements = [open(os.path.join(folder, name), "rb").read()
+                     for name in sorted(os.listdir(folder)) if not name.startswith("big-")]
+    write("udplistener", "announcements",
+          b"".join(datagram_command(0, a) for a in announcements))
+    write("udplistener", "flood-and-restart",
+          datagram_command(0x02, announcements[0]) + datagram_command(0x01, announcements[-1]) +
+          datagram_command(0, announcements[0]))
+    write("udplistener", "big-datagrams",
+          datagram_command(0, datagram(8192)) + datagram_command(0, datagram(9000)) +
+          datagram_command(0, announcements[0]))
+
+
+def write_big_seeds(fakecore):
+    traffic = read_traffic(fakecore, "--full-network")
     chunk, after = traffic[:CHUNK_BYTES], traffic[CHUNK_BYTES:2 * CHUNK_BYTES]
     description, table_text = longest_block_description(traffic)
     log = longest_log_record(traffic)
 
-    write("messageformat", "chunk", chunk)
-    write("messageformat", "block-description", description)
-    write("messageformat", "log-record", log)
+    write("linkthread", "big-chunk", bytes([0x42]) + struct.pack(">H", CHUNK_BYTES) + chunk +
+          bytes([0x05]))
+    write("messageformat", "big-chunk", chunk)
+    write("messageformat", "big-block-description", description)
+    write("messageformat", "big-log-record", log)
     for target in ("consolehandlers", "consolewindow"):
-        write(target, "chunks", long_chunk(chunk) + long_chunk(after))
-        write(target, "messages", long_chunk(description[:30000]) +
+        write(target, "big-chunks", long_chunk(chunk) + long_chunk(after))
+        write(target, "big-messages", long_chunk(description[:30000]) +
               long_chunk(description[30000:]) + long_chunk(log))
-    write("controltableline", "table", table_text)
-    write("profile", "core-config", config_file(5 * 1024 * 1024))
-    write("addresslist", "rack-list", (" " + rack_list(1000)).encode())
-    write("textrules", "datagram", datagram(8192))
+    write("controltableline", "big-table", table_text)
+    write("profile", "big-core-config", config_file(5 * 1024 * 1024))
+    write("addresslist", "big-rack-list", (" " + rack_list(1000)).encode())
+    write("textrules", "big-datagram", datagram(8192))
+
+
+def main():
+    write_link_seeds(sys.argv[1])
+    write_udp_seeds()
+    write_big_seeds(sys.argv[1])
 
 
 if __name__ == "__main__":
