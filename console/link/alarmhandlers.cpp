@@ -64,7 +64,7 @@ void setAlarmLeds(ConsoleTables &t, GridView &grid, int k, int slot, int alarm, 
 } // namespace
 
 void handleRegisterValues(ConsoleTables &t, BlockPanelView &blockPanels, PaneView &panes,
-                          SrvWords msg) {
+                          AlarmCellView &alarmCells, SrvWords msg) {
     const auto decoded = decodeRegisterValues(msg);
     if (!decoded) {
         qDebug() << "kod=30: message shorter than its value count dropped";
@@ -92,13 +92,18 @@ void handleRegisterValues(ConsoleTables &t, BlockPanelView &blockPanels, PaneVie
     block.ip = lowByteOctets(decoded->address);
     block.slot = uint8_t(s);
     block.valuesState = 1;
+    block.valuesConnection = t.connection;
     blockPanels.enableBlockContent(r, s);
     panes.blockValuesArrived(r, s);
+    const bool countChanged = block.valueCount != count;
     block.valueCount = count;
     for (int i = 0; i < count; ++i)
         block.values[i] = signExtend14(decoded->values[i]);
     if (blockPanels.isBlockPageVisible(r, s))
         blockPanels.fillBlockPage(r, s);
+    // The limits of an alarm show once its register has values.
+    if (countChanged && t.alarm_table[r][s][0].widgetsLoaded == 1)
+        alarmCells.reloadAlarmPage(r, s);
 }
 
 void handleAlarmSettings(ConsoleTables &t, AlarmCellView &alarmCells, GridView &grid,

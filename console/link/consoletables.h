@@ -116,6 +116,9 @@ struct BlockDescription {
     int entryCount = 0;
     ControlLines<QString> captions;
     int valuesState = -1; // -1: no values yet, 1: values received
+    // The connection (inbound ring generation) whose register values the block holds; -1 for
+    // none.
+    std::int64_t valuesConnection = -1;
 };
 
 struct AlarmEntry {
@@ -206,6 +209,8 @@ public:
     int msgWordCount = 0; // words of the current message, word 0 included
     int kod = 0;
     QString currIp;
+    // The connection (inbound ring generation) the current message came on.
+    std::uint32_t connection = 0;
     int currnrack = -1;           // rack of the current message; -1 while no rack is known
     int currRackKnown = -1;       // codes 20 and 40: 1 = the address names a rack
     bool currRackMatched = false; // the current message's own address names a rack

@@ -91,9 +91,13 @@ public:
     virtual void resetBlockSelection(int pane, int rack, int slot) = 0;
     // Closes the pane's window, which resets and clears its selection.
     virtual void closePane(int pane) = 0;
-    // Register values arrived for the block of rack index `rack`, slot index `slot`: a pane
-    // that shows it while the link was up again becomes live.
+    // Register values arrived for the block of rack index `rack`, slot index `slot` (the
+    // tables note the connection they came on): a pane that shows it is live while the link is
+    // up.
     virtual void blockValuesArrived(int rack, int slot) = 0;
+    // The first message of a new connection is about to be handled: values from before are no
+    // longer live.
+    virtual void connectionChanged() = 0;
 };
 
 // The block control panels of every slot (BlockPanels).
@@ -116,6 +120,9 @@ public:
 
     // Refills one alarm's cells from its entry; rack and slot 1-based, alarm 0..5.
     virtual void loadAlarmWidgets(int rack, int slot, int alarm) = 0;
+    // The slot's alarm entries changed as a whole (reset, defined anew, or their register
+    // came to have values): a pane page that shows the slot shows them anew, rows included.
+    virtual void reloadAlarmPage(int rack, int slot) = 0;
 };
 
 // The event-log dialog (LogDialog).

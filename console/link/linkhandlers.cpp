@@ -44,7 +44,8 @@ bool listHolds(const RackAddressTable &table, const QString &text) {
 
 } // namespace
 
-void handleAlarmReset(ConsoleTables &t, GridView &grid, LogView &log, SrvWords msg) {
+void handleAlarmReset(ConsoleTables &t, GridView &grid, AlarmCellView &alarmCells, LogView &log,
+                      SrvWords msg) {
     qDebug() << "kod=110 !!!!";
     if (!fillAddressTable(ip_all, decodeAlarmReset(msg), msgAlarmReset))
         return;
@@ -53,8 +54,12 @@ void handleAlarmReset(ConsoleTables &t, GridView &grid, LogView &log, SrvWords m
     // The entries of racks never reported are still as they started.
     for (int r = 0; r < t.rackCount; ++r) {
         for (int s = 0; s < SLOTS_PER_RACK; ++s) {
+            const bool loaded = t.alarm_table[r][s][0].widgetsLoaded == 1;
             for (int a = 0; a < ALARMS_PER_SLOT; ++a)
                 t.resetAlarmEntry(r, s, a);
+            // An open alarm page shows the reset, and every alarm setting that follows.
+            if (loaded)
+                alarmCells.reloadAlarmPage(r, s);
         }
     }
     grid.resetAlarmIndicators();

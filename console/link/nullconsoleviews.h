@@ -46,6 +46,7 @@ public:
     void resetBlockSelection(int, int, int) override {}
     void closePane(int) override {}
     void blockValuesArrived(int, int) override {}
+    void connectionChanged() override {}
 
     void invalidateBlockPanel(int, int) override {}
     void enableBlockContent(int, int) override {}
@@ -53,6 +54,7 @@ public:
     void fillBlockPage(int, int) override {}
 
     void loadAlarmWidgets(int, int, int) override {}
+    void reloadAlarmPage(int, int) override {}
 
     void clearLogTable() override {}
     void addLogRow() override {}

@@ -230,7 +230,7 @@ void defineSlotAlarms(ConsoleTables &t, GridView &grid, int r, int s) {
 } // namespace
 
 void handleBlockDescription(ConsoleTables &t, GridView &grid, BlockPanelView &blockPanels,
-                            SrvWords msg, ModuleIconFiles &iconFiles) {
+                            AlarmCellView &alarmCells, SrvWords msg, ModuleIconFiles &iconFiles) {
     const auto decoded = decodeBlockDescription(msg);
     qDebug() << "case 40:";
     qDebug() << "kod=40 rack = " << t.currnrack << " slot = " << (decoded ? decoded->slot : -1)
@@ -315,6 +315,8 @@ void handleBlockDescription(ConsoleTables &t, GridView &grid, BlockPanelView &bl
         entry.alarmSetOld = 0;
     }
     defineSlotAlarms(t, grid, r, s);
+    if (alarms[0].widgetsLoaded == 1)
+        alarmCells.reloadAlarmPage(r, s);
 
     if (t.monitoringOn != 1)
         return;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class AlarmCellView;
 class BlockPanelView;
 class ConsoleTables;
 class GridView;
@@ -17,7 +18,7 @@ class ModuleIconFiles;
 void handleRackNames(ConsoleTables &t, SrvWords msg);
 void handleRackStructure(ConsoleTables &t, GridView &grid, PaneView &panes, SrvWords msg);
 void handleBlockDescription(ConsoleTables &t, GridView &grid, BlockPanelView &blockPanels,
-                            SrvWords msg, ModuleIconFiles &iconFiles);
+                            AlarmCellView &alarmCells, SrvWords msg, ModuleIconFiles &iconFiles);
 
 // Hides a shown rack: its rows go, the panel is marked to shrink and the tree for a rebuild.
 void hideRack(ConsoleTables &t, GridView &grid, int rack);

@@ -150,6 +150,10 @@ InboundChunk InboundRing::takeInboundChunk() {
     }
 }
 
+std::uint32_t InboundRing::currentConnection() const {
+    return generation.load(std::memory_order_acquire);
+}
+
 int InboundRing::waitingChunks() const {
     int count = 0;
     for (const auto &length : rxlen)

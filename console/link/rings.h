@@ -72,6 +72,8 @@ public:
     // The link was rebuilt since the chunk was taken: what is left of it belongs to a
     // connection that is gone.
     bool fromOldConnection() const;
+    // The connection (ring generation) the chunk came on.
+    std::uint32_t connection() const { return m_generation; }
     // Frees the slot now (the view becomes invalid).
     void release();
 
@@ -116,6 +118,8 @@ public:
     int waitingChunks() const;
     // Bytes of the chunks filled and not yet freed.
     int waitingBytes() const { return waiting.load(std::memory_order_acquire); }
+    // The current connection: the generation that discardAll() moves on.
+    std::uint32_t currentConnection() const;
 
 private:
     friend class InboundChunk;

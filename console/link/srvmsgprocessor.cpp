@@ -22,10 +22,12 @@ SrvMsgProcessor::SrvMsgProcessor(ConsoleTables &tables, const ConsoleViews &view
     , iconFiles(std::move(iconRoot)) {}
 
 void SrvMsgProcessor::processInboundChunk(const InboundChunk &chunk) {
+    t.connection = chunk.connection();
     if (chunk.dropPartial()) {
         discardPartial();
         // The old connection's racks go before the new connection's messages show theirs.
         hideRacksAfterRingsReset(t, views.grid, views.tree);
+        views.panes.connectionChanged();
     }
     chunkInHand = &chunk;
     cutMessages(chunk.bytes());
@@ -146,10 +148,10 @@ void SrvMsgProcessor::dispatch() {
         handleRackStructure(t, views.grid, views.panes, msg);
         break;
     case msgBlockDescription:
-        handleBlockDescription(t, views.grid, views.blockPanels, msg, iconFiles);
+        handleBlockDescription(t, views.grid, views.blockPanels, views.alarmCells, msg, iconFiles);
         break;
     case msgRegisterValues:
-        handleRegisterValues(t, views.blockPanels, views.panes, msg);
+        handleRegisterValues(t, views.blockPanels, views.panes, views.alarmCells, msg);
         break;
     case msgAlarmSettings:
         handleAlarmSettings(t, views.alarmCells, views.grid, views.tree, msg);
@@ -162,7 +164,7 @@ void SrvMsgProcessor::dispatch() {
         handleAlarmInitFiles(t, msg);
         break;
     case msgAlarmReset:
-        handleAlarmReset(t, views.grid, views.log, msg);
+        handleAlarmReset(t, views.grid, views.alarmCells, views.log, msg);
         break;
     case msgRackSelection:
         handleRackSelection(t, views.grid, views.settings, msg);

@@ -40,6 +40,7 @@ public:
 
     Options options() const { return opts; }
     void setAnswerPulses(bool answer) { opts.answerPulses = answer; }
+    void setSendNetworkOnHello(bool send) { opts.sendNetworkOnHello = send; }
     void setSplitPieceBytes(int bytes) { opts.splitPieceBytes = bytes; }
     void setTickInterval(int ms);
     // Starts or stops a flood; it goes out as fast as the console reads it.

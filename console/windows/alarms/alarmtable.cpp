@@ -208,6 +208,7 @@ void AlarmTable::showSlot(QTableWidget &table, int rack, int slot) {
                 holder->release();
 
     makeSlotCells(rack, slot);
+    noteShownSlot(table, rack * SLOTS_PER_RACK + slot);
     SlotAlarms &alarms = tables.alarm_table[rack][slot];
     const int rows = std::clamp(alarms[0].alarmCount, 0, ALARMS_PER_SLOT);
     table.setRowCount(rows);
@@ -232,6 +233,23 @@ void AlarmTable::showSlot(QTableWidget &table, int rack, int slot) {
     alarms[0].widgetsLoaded = 1;
 }
 
+void AlarmTable::noteShownSlot(QTableWidget &table, int slotCode) {
+    shownSlots.erase(
+        std::remove_if(shownSlots.begin(), shownSlots.end(),
+                       [&](const auto &shown) { return !shown.first || shown.first == &table; }),
+        shownSlots.end());
+    shownSlots.emplace_back(&table, slotCode);
+}
+
+void AlarmTable::reloadAlarmPage(int rack, int slot) {
+    const int slotCode = rack * SLOTS_PER_RACK + slot;
+    // showSlot notes the table again: walk a copy.
+    const auto shown = shownSlots;
+    for (const auto &[table, code] : shown)
+        if (table && code == slotCode)
+            showSlot(*table, rack, slot);
+}
+
 void AlarmTable::loadAlarmWidgets(int rack, int slot, int alarm) {
     if (rack < 1 || rack > MAX_RACK_NUMBER || slot < 1 || slot > SLOTS_PER_RACK || alarm < 0 ||
         alarm >= ALARMS_PER_SLOT)
@@ -254,8 +272,10 @@ void AlarmTable::fillCells(int r, int s, int a, bool atBuild) {
     if (defined && !limitPair) {
         showUnsetLimit(c.lower, entry.kind);
         showUnsetLimit(c.upper, entry.kind);
-    } else if (defined && entry.reg < block.valueCount) {
-        if (atBuild) {
+    } else if (defined) {
+        // The limits show what the entry holds also before their register has values; step
+        // and decimals follow the register once it has (the slot is then shown anew).
+        if (atBuild && entry.reg < block.valueCount) {
             if (entry.decimals == 1) {
                 const double scale = alarmRegisterScale(block, entry.reg);
                 entry.upper *= scale;

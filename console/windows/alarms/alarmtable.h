@@ -3,8 +3,12 @@
 #include "console/link/consoletables.h"
 #include "console/link/consoleviews.h"
 
+#include <QPointer>
+
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class AlarmDspin;
 class AlarmSnmpSetBtn;
@@ -60,6 +64,8 @@ public:
     // Refills one alarm's cells from its entry with their signals blocked (rack and slot
     // 1-based, alarm 0..5); nothing outside those ranges.
     void loadAlarmWidgets(int rack, int slot, int alarm) override;
+    // Every table that shows the slot (0-based rack and slot) shows it anew, rows included.
+    void reloadAlarmPage(int rack, int slot) override;
 
     // The alarm's cells (0-based rack and slot), made with their slot's if not yet there.
     Cells &cells(int rack, int slot, int alarm);
@@ -70,6 +76,7 @@ private:
     // Fills alarm [r][s][a]'s cells; atBuild also takes step and decimals and the enabled state.
     void fillCells(int r, int s, int a, bool atBuild);
     void makeSlotCells(int r, int s);
+    void noteShownSlot(QTableWidget &table, int slotCode);
 
     ConsoleTables &tables;
     GridView &grid;
@@ -77,4 +84,6 @@ private:
     std::array<std::array<std::array<Cells, ALARMS_PER_SLOT>, SLOTS_PER_RACK>, MAX_RACK_NUMBER>
         store{};
     std::array<std::array<bool, SLOTS_PER_RACK>, MAX_RACK_NUMBER> made{};
+    // The slot each table shows, as rack * SLOTS_PER_RACK + slot.
+    std::vector<std::pair<QPointer<QTableWidget>, int>> shownSlots;
 };

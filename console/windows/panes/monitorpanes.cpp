@@ -2,6 +2,7 @@
 
 #include "console/link/consoletables.h"
 #include "console/link/globals.h"
+#include "console/link/rings.h"
 #include "console/windows/alarms/alarmtable.h"
 #include "console/windows/block/blockdlg.h"
 #include "console/windows/block/blockpage.h"
@@ -48,6 +49,8 @@ const char *const TAB_BAR_STYLE =
 
 const char *const PANE_TITLE = "TORVALE v3";
 const char *const NOT_LIVE_TITLE = "TORVALE v3  :  NO CONNECTION TO SERVER  :  VALUES NOT LIVE";
+// The link is up, but no values for the block came on this connection yet.
+const char *const WAITING_TITLE = "TORVALE v3  :  VALUES NOT LIVE";
 
 bool isRack(int rack) {
     return rack >= 1 && rack <= MAX_RACK_NUMBER;
@@ -202,31 +205,47 @@ void MonitorPanes::selectPaneTab(int number) {
 
 void MonitorPanes::setLinkUp(bool up) {
     linkUp = up;
-    if (up)
-        return;
+    updateLiveness();
+}
+
+void MonitorPanes::blockValuesArrived(int, int) {
+    updateLiveness();
+}
+
+void MonitorPanes::connectionChanged() {
+    updateLiveness();
+}
+
+bool MonitorPanes::valuesLive(const Pane &pane) const {
+    if (!linkUp)
+        return false;
+    // A pane that shows no block shows nothing stale.
+    if (pane.shownRack < 0 || pane.shownSlot < 0)
+        return true;
+    return tables.block(pane.shownRack, pane.shownSlot).valuesConnection ==
+           inboundRing().currentConnection();
+}
+
+void MonitorPanes::updateLiveness() {
     for (Pane &pane : panes) {
-        if (!pane.window || !pane.live)
+        if (!pane.window)
+            continue;
+        const bool live = valuesLive(pane);
+        if (live == pane.live && pane.window->windowTitle() == QLatin1String(liveTitle(pane)))
             continue;
         // Disabling a field would move the focus on and commit what the operator typed.
-        for (CommittedSpinBox *field : pane.window->findChildren<CommittedSpinBox *>())
-            field->abandonEdit();
-        pane.live = false;
+        if (!live)
+            for (CommittedSpinBox *field : pane.window->findChildren<CommittedSpinBox *>())
+                field->abandonEdit();
+        pane.live = live;
         showLiveness(pane);
     }
 }
 
-void MonitorPanes::blockValuesArrived(int rack, int slot) {
-    if (!linkUp)
-        return;
-    for (int number = 1; number <= PANE_COUNT; ++number) {
-        Pane &pane = at(number);
-        const int shownRack = number == 1 ? tables.monitorRack1 : tables.monitorRack2;
-        const int shownSlot = number == 1 ? tables.monitorSlot1 : tables.monitorSlot2;
-        if (!pane.window || pane.live || shownRack != rack + 1 || shownSlot != slot + 1)
-            continue;
-        pane.live = true;
-        showLiveness(pane);
-    }
+const char *MonitorPanes::liveTitle(const Pane &pane) const {
+    if (pane.live)
+        return PANE_TITLE;
+    return linkUp ? WAITING_TITLE : NOT_LIVE_TITLE;
 }
 
 bool MonitorPanes::isPaneLive(int pane) const {
@@ -237,7 +256,7 @@ void MonitorPanes::showLiveness(Pane &pane) {
     for (int page : {MainPage, AlarmPage})
         pane.pages[page]->setEnabled(pane.live);
     pane.pages[HelpPage]->setEnabled(true);
-    pane.window->setWindowTitle(QLatin1String(pane.live ? PANE_TITLE : NOT_LIVE_TITLE));
+    pane.window->setWindowTitle(QLatin1String(liveTitle(pane)));
     if (pane.live)
         return;
     for (BlockDlg *panel :
@@ -288,8 +307,10 @@ void MonitorPanes::buildModuleView(int number, int rack, int slot) {
         panel.setParent(blockPage);
     panel.move(0, 0);
     panel.show();
-    // A block shown while the link is down shows no live values.
-    pane.live = linkUp;
+    // Live when its block's values came on the current connection and the link is up.
+    pane.shownRack = r;
+    pane.shownSlot = s;
+    pane.live = valuesLive(pane);
     showLiveness(pane);
 }
 

@@ -64,15 +64,18 @@ public:
     // black, the others' cyan.
     void slot_tabbar_clicked(int pane);
 
-    // The link to the server went down (false) or came back (true). While it is down, every
-    // pane drops the operator's uncommitted edits, disables its block and alarm pages, shows
-    // its panel's lamps gray and says in its title that its values are not live. A pane stays so
-    // after the link is back until values arrive for the block it shows (blockValuesArrived).
+    // The link to the server went down (false) or came back (true). A pane is live while the
+    // link is up and the values of the block it shows came on the current connection, in
+    // whichever order the two happen. A pane that is not live drops the operator's uncommitted
+    // edits, disables its block and alarm pages, shows its panel's lamps gray and says in its
+    // title that its values are not live.
     void setLinkUp(bool up);
-    // Register values arrived for the block of rack index `rack`, slot index `slot`: a pane
-    // that shows it while the link was up again becomes live.
+    // Register values arrived (the tables note their connection), or a new connection began:
+    // the panes' liveness follows.
     void blockValuesArrived(int rack, int slot) override;
-    // False while the pane shows values that may be stale: the link went down since.
+    void connectionChanged() override;
+    // False while the pane shows values that may be stale: the link is down, or no values for
+    // its block came on the current connection.
     bool isPaneLive(int pane) const;
 
     MyTabWidget *paneWindow(int pane) const;
@@ -89,7 +92,9 @@ private:
         QTableWidget *alarmTable = nullptr;
         HelpView *helpView = nullptr;
         bool placed = false; // moved beside the owner at its first showing
-        bool live = true;    // false from a lost link to the next values for its block
+        bool live = true;    // the link is up and its block's values came on this connection
+        int shownRack = -1;  // the block it shows, 0-based; -1 for none
+        int shownSlot = -1;
     };
 
     void buildPaneWindow(int pane, QWidget *owner);
@@ -97,6 +102,9 @@ private:
     void colourTabTexts(Pane &pane);
     // The pages' enabled state and the titles for the pane's liveness.
     void showLiveness(Pane &pane);
+    bool valuesLive(const Pane &pane) const;
+    void updateLiveness();
+    const char *liveTitle(const Pane &pane) const;
     Pane &at(int pane) { return panes[pane - 1]; }
     const Pane &at(int pane) const { return panes[pane - 1]; }
     static bool isPane(int pane) { return pane == 1 || pane == 2; }

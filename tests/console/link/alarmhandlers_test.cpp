@@ -27,6 +27,23 @@ TEST_F(RegisterValuesTest, ValuesAreSignExtendedFromFourteenBits) {
     EXPECT_EQ(views.calls("fillBlockPage"), QStringList{"fillBlockPage(0,0)"});
 }
 
+// The values note the connection they came on; a changed value count shows a loaded alarm
+// page anew (its limits show once their register has values), an unchanged one does not.
+TEST_F(RegisterValuesTest, ValuesNoteTheirConnectionAndANewCountReloadsALoadedAlarmPage) {
+    addRack(rackA, {moduleId, moduleId});
+    t.alarm_table[0][1][0].widgetsLoaded = 1;
+    t.connection = 7;
+    EXPECT_EQ(t.block(0, 1).valuesConnection, -1);
+    feed(registerValuesMsg(rackA, 1, {1, 2, 3}));
+    EXPECT_EQ(t.block(0, 1).valuesConnection, 7);
+    EXPECT_EQ(views.calls("reloadAlarmPage"), QStringList{"reloadAlarmPage(0,1)"});
+
+    views.clear();
+    feed(registerValuesMsg(rackA, 1, {4, 5, 6}));
+    feed(registerValuesMsg(rackA, 0, {4, 5, 6}));
+    EXPECT_TRUE(views.calls("reloadAlarmPage").isEmpty()) << "same count, or nothing loaded";
+}
+
 TEST_F(RegisterValuesTest, MessagesOutsideThePreconditionsChangeNothing) {
     addRack(rackA, {moduleId, 0});
     addRack({10, 0, 0, 2}, {moduleId});

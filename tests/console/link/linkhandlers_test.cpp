@@ -71,6 +71,22 @@ TEST_F(AlarmResetTest, ResetsAlarmsHidesEveryRackAndStoresTheList) {
     EXPECT_EQ(views.calls("buildNetworkTree").size(), 1);
 }
 
+// An open alarm page shows the reset (and so every setting of the new connection after it):
+// the slots whose widgets were loaded are shown anew once their entries are reset.
+TEST_F(AlarmResetTest, SlotsWithLoadedAlarmWidgetsShowTheResetEntries) {
+    addRack(rackA, {1, 1, 1});
+    addRack(rackB, {1});
+    t.alarm_table[0][2][0].widgetsLoaded = 1;
+    t.alarm_table[1][0][0].widgetsLoaded = 1;
+    t.alarm_table[0][2][1].lower = 206;
+
+    feed(addressListMsg(110, {rackA, rackB}));
+
+    EXPECT_EQ(views.calls("reloadAlarmPage"),
+              (QStringList{"reloadAlarmPage(0,2)", "reloadAlarmPage(1,0)"}));
+    EXPECT_EQ(t.alarm_table[0][2][1].lower, 0.0);
+}
+
 TEST_F(AlarmResetTest, ListsOf255AddressesAreDroppedAnd254Kept) {
     for (int kod : {110, 120}) {
         SCOPED_TRACE(kod);

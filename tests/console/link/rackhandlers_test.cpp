@@ -413,6 +413,19 @@ TEST_F(BlockDescriptionTest, AlarmDefinitionsOfTheModuleTypeAreCopied) {
                            "showSlotAlarm(0,0,2,Other)"}));
 }
 
+TEST_F(BlockDescriptionTest, ALoadedAlarmPageShowsTheNewDefinitions) {
+    addRack(rackA, {0xA1B2C, 0xA1B2C});
+    t.alarm_table[0][1][0].widgetsLoaded = 1;
+    feed(alarmInitMsg("000A1B2C_A.txt", "Gain;1;L;1.5;9.5;;"));
+    views.clear();
+    feed(blockDescriptionMsg(rackA, 0, "PSU", "", "", {"Gain[0.1],x"}));
+    EXPECT_TRUE(views.calls("reloadAlarmPage").isEmpty()) << "slot 0 was never loaded";
+    feed(blockDescriptionMsg(rackA, 1, "PSU", "", "", {"Gain[0.1],x"}));
+    EXPECT_EQ(views.calls("reloadAlarmPage"), QStringList{"reloadAlarmPage(0,1)"});
+    EXPECT_EQ(views.calls().filter("Alarm").last(), "reloadAlarmPage(0,1)")
+        << "after the slot's alarms were defined";
+}
+
 TEST_F(BlockDescriptionTest, PaneOnTheRackTakesTheSlotHeaderWhileMonitoring) {
     addRack(rackA, {0x10, 0x20});
     t.monitorRack2 = 1;

@@ -122,6 +122,10 @@ void RecordingViews::blockValuesArrived(int rack, int slot) {
     record(QStringLiteral("blockValuesArrived(%1)").arg(args({rack, slot})));
 }
 
+void RecordingViews::connectionChanged() {
+    record(QStringLiteral("connectionChanged()"));
+}
+
 bool RecordingViews::isBlockPageVisible(int rack, int slot) const {
     return visibleBlockPages.count({rack, slot}) > 0;
 }
@@ -132,6 +136,10 @@ void RecordingViews::fillBlockPage(int rack, int slot) {
 
 void RecordingViews::loadAlarmWidgets(int rack, int slot, int alarm) {
     record(QStringLiteral("loadAlarmWidgets(%1)").arg(args({rack, slot, alarm})));
+}
+
+void RecordingViews::reloadAlarmPage(int rack, int slot) {
+    record(QStringLiteral("reloadAlarmPage(%1)").arg(args({rack, slot})));
 }
 
 void RecordingViews::clearLogTable() {

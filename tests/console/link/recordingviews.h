@@ -38,9 +38,11 @@ public:
     void invalidateBlockPanel(int rack, int slot) override;
     void enableBlockContent(int rack, int slot) override;
     void blockValuesArrived(int rack, int slot) override;
+    void connectionChanged() override;
     bool isBlockPageVisible(int rack, int slot) const override;
     void fillBlockPage(int rack, int slot) override;
     void loadAlarmWidgets(int rack, int slot, int alarm) override;
+    void reloadAlarmPage(int rack, int slot) override;
     void clearLogTable() override;
     void addLogRow() override;
     void LogDlgInit() override;

@@ -205,6 +205,24 @@ TEST_F(FramingTest, FirstChunkOfANewConnectionHidesTheOldRacksBeforeItsMessagesS
     EXPECT_TRUE(views.calls().isEmpty());
 }
 
+TEST_F(FramingTest, MessagesOfANewConnectionComeAfterThePanesHeardOfItAndCarryIt) {
+    addRack({10, 0, 0, 1}, {0x11});
+    receiveAfterReconnect(rackStructureMsg({10, 0, 0, 1}, {0x11}) +
+                          registerValuesMsg({10, 0, 0, 1}, 0, {1, 2}));
+    const QStringList calls = views.calls();
+    ASSERT_TRUE(calls.contains("connectionChanged()"));
+    EXPECT_LT(calls.indexOf("connectionChanged()"), calls.indexOf("blockValuesArrived(0,0)"));
+    EXPECT_EQ(t.connection, inboundRing().currentConnection());
+    EXPECT_EQ(t.block(0, 0).valuesConnection, inboundRing().currentConnection());
+
+    views.clear();
+    inboundRing().discardAll();
+    processor.processInboundChunk(inboundRing().takeInboundChunk());
+    EXPECT_EQ(views.calls("connectionChanged"), QStringList{"connectionChanged()"})
+        << "also before the new connection's first bytes";
+    EXPECT_NE(t.block(0, 0).valuesConnection, inboundRing().currentConnection());
+}
+
 TEST_F(FramingTest, LookupNamesTheRackOfTheMessage) {
     addRack({10, 0, 0, 1}, {0x11});
     addRack({10, 0, 0, 2}, {0x22});

@@ -7,6 +7,7 @@
 #include "console/link/settingsfile.h"
 #include "console/link/srvmessage.h"
 #include "console/link/srvmsgprocessor.h"
+#include "console/windows/alarms/alarmdspin.h"
 #include "console/windows/block/blockdlg.h"
 #include "console/windows/block/blockpanels.h"
 #include "console/windows/common/consolecolours.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
@@ -44,7 +46,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -123,6 +127,11 @@ protected:
                        .alarm_set == 1;
     }
 
+public:
+    static MyMainButton *slotButtonAt(int rack, int slot) { return slotButton(rack, slot); }
+    static MyTabWidget *paneAt(int p) { return pane(p); }
+
+protected:
     static MyMainButton *slotButton(int rack, int slot) {
         return window->slotGrid().slotButton(rack, slot);
     }
@@ -506,22 +515,164 @@ TEST_F(MainWindowTest, SettingOpensTheSettingsAndItsCloseOffersStartAgain) {
 
 // The link's announcements reach the panes: a lost link leaves a shown pane disabled and not
 // live, and it stays so after the link is back until the first values for its block arrive.
-TEST_F(MainWindowTest, ALostLinkLeavesThePanesNotLiveUntilTheirValuesReturn) {
-    slotButton(0, 1)->click();
-    ASSERT_TRUE(waitUntil([] { return pane(1)->isVisible(); }));
-    ASSERT_TRUE(panes().isPaneLive(1));
-    srv_link_shown = 1;
-    emit window->linkThread().sig_InfoMsgExec(); // as the link thread announces it
-    EXPECT_FALSE(panes().isPaneLive(1));
-    EXPECT_FALSE(panes().panePage(1, MonitorPanes::MainPage)->isEnabled());
-    EXPECT_FALSE(panes().panePage(1, MonitorPanes::AlarmPage)->isEnabled());
-    // The server answers its pulses: the link thread shows the link up again.
-    ASSERT_TRUE(waitUntil([] { return srv_link_shown.load() == -1; }));
+// The pane of the PSU (rack 0, slot 0) on its ALARMS page, shown and active.
+void openPsuAlarmPage() {
+    MainWindowTest::slotButtonAt(0, 0)->click();
+    MyTabWidget *w = MainWindowTest::paneAt(1);
+    ASSERT_TRUE(waitUntil([&] { return w->isVisible(); }));
+    w->setCurrentIndex(MonitorPanes::AlarmPage);
+    ASSERT_TRUE(showActive(*w));
+}
+
+// What row `row` of an alarm page shows.
+struct AlarmRowLook {
+    QString name;
+    AlarmDspin *lower = nullptr;
+    AlarmDspin *upper = nullptr;
+    bool alarmSetNormal = false;
+    bool snmpNormal = false;
+};
+
+AlarmRowLook alarmRow(QTableWidget &table, int row) {
+    AlarmRowLook look;
+    look.name = table.cellWidget(row, 0)->findChild<QLabel *>()->text();
+    look.lower = table.cellWidget(row, 1)->findChild<AlarmDspin *>();
+    look.upper = table.cellWidget(row, 2)->findChild<AlarmDspin *>();
+    for (int column : {3, 4}) {
+        for (const QRadioButton *b : table.cellWidget(row, column)->findChildren<QRadioButton *>())
+            if (b->text() == QLatin1String("Normal"))
+                (column == 3 ? look.alarmSetNormal : look.snmpNormal) = b->isChecked();
+    }
+    return look;
+}
+
+// The page shows the slot's entries: its rows, names, limits (as the editors round them) and
+// choices.
+void expectPageShowsTables(QTableWidget &table, const ConsoleTables &t, int rack, int slot) {
+    const SlotAlarms &alarms = t.alarm_table[rack][slot];
+    ASSERT_EQ(table.rowCount(), std::clamp(alarms[0].alarmCount, 0, ALARMS_PER_SLOT));
+    for (int a = 0; a < table.rowCount(); ++a) {
+        SCOPED_TRACE(a);
+        const AlarmEntry &entry = alarms[a];
+        const AlarmRowLook look = alarmRow(table, a);
+        EXPECT_EQ(look.name, entry.name);
+        if (entry.kind == QLatin1String("L")) {
+            const double unit = std::pow(10.0, look.lower->decimals());
+            EXPECT_DOUBLE_EQ(look.lower->value(), std::round(entry.lower * unit) / unit);
+            EXPECT_DOUBLE_EQ(look.upper->value(), std::round(entry.upper * unit) / unit);
+        }
+        EXPECT_EQ(look.alarmSetNormal, entry.alarm_set == 1);
+        EXPECT_EQ(look.snmpNormal, entry.snmp == 1);
+    }
+}
+
+// The alarm settings (code 70) the core received, as words.
+std::vector<std::vector<int16_t>> alarmSettingsSent() {
+    std::vector<std::vector<int16_t>> sent;
+    for (const QByteArray &message : core->receivedMessages()) {
+        std::vector<int16_t> words(std::size_t(message.size() / 2));
+        ConvertByteToShortBuffer(message.constData(), int(message.size()), words.data(),
+                                 int(words.size()));
+        if (words.size() == 20 && words[1] == msgAlarmSetting)
+            sent.push_back(words);
+    }
+    return sent;
+}
+
+// Types a limit as the operator does (the field's text selected, the digits, Enter) and waits
+// until the core has the setting.
+void commitLimit(AlarmDspin &editor, const QString &text) {
+    const std::size_t before = alarmSettingsSent().size();
+    editor.setFocus(Qt::MouseFocusReason);
+    pressKey(editor, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    typeText(editor, text);
+    pressKey(editor, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(waitUntil([&] { return alarmSettingsSent().size() > before; }));
+}
+
+// The PSU's Voltage alarm (scale 0.1) as the operator left it: 206 and Ignore. The core then
+// restarts with its own settings (200 and Normal): after the reconnect's alarm reset the open
+// page shows the new connection's settings, cell by cell as the tables hold them, and a limit
+// typed then goes out with exactly what the page shows.
+TEST_F(MainWindowTest, AfterAReconnectTheOpenAlarmPageShowsTheTablesAndAWriteSendsWhatItShows) {
+    openPsuAlarmPage();
+    QTableWidget &table = *panes().paneAlarmTable(1);
+    const ConsoleTables &t = window->consoleTables();
+    ASSERT_GE(table.rowCount(), 1);
+    ASSERT_EQ(alarmRow(table, 0).name, "Voltage");
+    commitLimit(*alarmRow(table, 0).lower, QStringLiteral("206"));
+    const std::size_t before = alarmSettingsSent().size();
+    for (QRadioButton *b : table.cellWidget(0, 3)->findChildren<QRadioButton *>())
+        if (b->text() == QLatin1String("Ignore"))
+            clickAt(*b, QPoint(5, b->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return alarmSettingsSent().size() > before; }));
+    ASSERT_TRUE(waitUntil([&] { return t.alarm_table[0][0][0].alarm_set == 0; }));
+    EXPECT_DOUBLE_EQ(alarmRow(table, 0).lower->value(), 206.0);
+
+    // The core restarts with its own settings for the alarm.
+    AlarmWireRecord server = core->network().racks()[0].modules[0].alarms[0];
+    server.lower = 2000;
+    server.upper = 2500;
+    server.alarmSet = 1;
+    core->network().setAlarm(server);
+    const int connections = core->consoleCount();
+    core->closeConnection();
+    ASSERT_TRUE(waitUntil([&] {
+        return core->consoleCount() > connections && snapshotHandled() &&
+               t.alarm_table[0][0][0].alarm_set == 1 && t.blockDesc[0].valueCount > 0;
+    }));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(panes().isPaneLive(1)) << "no values since";
-    core->tick();
+    expectPageShowsTables(table, t, 0, 0);
+    EXPECT_DOUBLE_EQ(alarmRow(table, 0).lower->value(), 200.0);
+    EXPECT_TRUE(alarmRow(table, 0).alarmSetNormal);
+
+    // A connection that ends before its first pulse answer shows the notice: the page takes
+    // keys again once the link is up.
     ASSERT_TRUE(waitUntil([] { return panes().isPaneLive(1); }));
-    EXPECT_TRUE(panes().panePage(1, MonitorPanes::MainPage)->isEnabled());
+    ASSERT_TRUE(showActive(*pane(1)));
+    commitLimit(*alarmRow(table, 0).upper, QStringLiteral("249"));
+    const std::vector<int16_t> sent = alarmSettingsSent().back();
+    ASSERT_EQ(sent.size(), 20u);
+    EXPECT_EQ(sent[10], 2000) << "the lower limit the page shows";
+    EXPECT_EQ(sent[11], 2490);
+    EXPECT_EQ(sent[13], 1) << "Normal, as the page shows";
+    QCoreApplication::processEvents();
+    expectPageShowsTables(table, t, 0, 0);
+    pane(1)->close();
+}
+
+// A core that sends a block's values only when they change (no ticks here): after the link is
+// lost and made again, the pane is live once the link is up and its block's values came on the
+// new connection, whichever came first, without the operator choosing the slot again.
+TEST_F(MainWindowTest, AfterAReconnectThePaneIsLiveOnceTheLinkIsUpAndItsValuesCame) {
+    openPsuAlarmPage();
+    ASSERT_TRUE(panes().isPaneLive(1));
+
+    // The core stops answering: the link is lost and made again, and the new connection's
+    // values come right after the hello, before the link is shown up.
+    core->setAnswerPulses(false);
+    ASSERT_TRUE(waitUntil([] { return srv_link_shown.load() == 1; }));
+    ASSERT_TRUE(waitUntil([] { return !panes().isPaneLive(1); }));
+    const int connections = core->consoleCount();
+    ASSERT_TRUE(waitUntil([&] { return core->consoleCount() > connections && snapshotHandled(); }));
+    core->setAnswerPulses(true);
+    ASSERT_TRUE(waitUntil([] { return srv_link_shown.load() == -1; }));
+    ASSERT_TRUE(waitUntil([] { return panes().isPaneLive(1); }));
+    EXPECT_TRUE(panes().panePage(1, MonitorPanes::AlarmPage)->isEnabled());
+    EXPECT_EQ(pane(1)->windowTitle(), "TORVALE v3");
+
+    // The core takes the console back at once but sends its network only later: the link stays
+    // up, the pane waits for values of the new connection.
+    core->setSendNetworkOnHello(false);
+    const int again = core->consoleCount();
+    core->closeConnection();
+    ASSERT_TRUE(waitUntil([&] { return core->consoleCount() > again; }));
+    ASSERT_TRUE(waitUntil([] { return !panes().isPaneLive(1); }));
+    EXPECT_EQ(pane(1)->windowTitle(), "TORVALE v3  :  VALUES NOT LIVE");
+    for (const QByteArray &message : core->network().snapshot())
+        core->sendMessage(message);
+    ASSERT_TRUE(waitUntil([] { return panes().isPaneLive(1); }));
+    core->setSendNetworkOnHello(true);
     pane(1)->close();
 }
 

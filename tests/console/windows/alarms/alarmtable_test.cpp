@@ -623,6 +623,51 @@ TEST_F(AlarmTableTest, OneTableShowsSlotAfterSlotAndOnlyBorrowsTheCells) {
     EXPECT_TRUE(takeSent().empty());
 }
 
+// The slot's entries changed as a whole (a reset, new definitions): the table that shows it
+// shows them anew, rows included; a table that shows another slot is left alone. The limits of
+// a limit pair show the entry's values also before their register has values.
+TEST_F(AlarmTableTest, AReloadedSlotShowsItsEntriesAnewWhereverItIsShown) {
+    prepareSlot(5, 0, 2, 4);
+    prepareSlot(5, 1, 1, 4);
+    limitAlarm(5, 0, 0, 1, 206.0, 250.0).alarm_set = 0;
+    limitAlarm(5, 0, 1, 1, 1.0, 2.0);
+    limitAlarm(5, 1, 0, 1, 7.0, 8.0);
+    QWidget otherPage;
+    QTableWidget *other = AlarmTable::createPaneTable(&otherPage);
+    cells->showSlot(*table, 5, 0);
+    cells->showSlot(*other, 5, 1);
+    ASSERT_EQ(table->rowCount(), 2);
+
+    // The reset: no alarms defined.
+    for (int a = 0; a < ALARMS_PER_SLOT; ++a)
+        tables->resetAlarmEntry(5, 0, a);
+    cells->reloadAlarmPage(5, 0);
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(tables->alarm_table[5][0][0].widgetsLoaded, 1) << "settings keep reloading it";
+
+    // Defined anew, before the register has values.
+    tables->alarm_table[5][0][0].alarmCount = 1;
+    tables->block(5, 0).valueCount = 0;
+    limitAlarm(5, 0, 0, 1, 200.0, 250.0);
+    cells->reloadAlarmPage(5, 0);
+    ASSERT_EQ(table->rowCount(), 1);
+    const AlarmTable::Cells &c = cells->cells(5, 0, 0);
+    EXPECT_EQ(c.name->text(), "Level 0");
+    EXPECT_DOUBLE_EQ(c.lower->value(), 200.0);
+    EXPECT_DOUBLE_EQ(c.upper->value(), 250.0);
+    EXPECT_TRUE(c.alarmSetNormal->isChecked());
+    EXPECT_EQ(other->rowCount(), 1);
+    EXPECT_TRUE(other->isAncestorOf(cells->cells(5, 1, 0).lower));
+
+    // A table that shows another slot since is not reloaded.
+    cells->showSlot(*table, 5, 1);
+    cells->reloadAlarmPage(5, 0);
+    EXPECT_TRUE(table->isAncestorOf(cells->cells(5, 1, 0).lower));
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_FALSE(table->isAncestorOf(c.lower));
+    EXPECT_TRUE(takeSent().empty());
+}
+
 } // namespace
 
 int main(int argc, char **argv) {

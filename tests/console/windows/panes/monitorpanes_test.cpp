@@ -98,6 +98,7 @@ protected:
         block.values[1] = gain;
         block.valueCount = 3;
         block.valuesState = 1;
+        block.valuesConnection = inboundRing().currentConnection();
     }
     void select(int pane, int rack, int slot) {
         (pane == 1 ? tables->monitorRack1 : tables->monitorRack2) = rack;
@@ -330,6 +331,7 @@ TEST_F(Panes, EveryControlKindShowsItsPendingLookInsideThePane) {
     block.values[2] = 1234;
     block.valueCount = 6;
     block.valuesState = 1;
+    block.valuesConnection = inboundRing().currentConnection();
     select(1, 1, 3);
     owner.show();
     monitor.showMonitorPane1(1);
@@ -499,7 +501,8 @@ TEST_F(Panes, NumberFieldsSendWhatIsCommittedAndNothingOfAnAbandonedEdit) {
 }
 
 // While the link is down a pane drops the operator's uncommitted edit, takes no action and
-// says that its values are not live; it comes back with the first values for its block.
+// says that its values are not live; it is live again once the link is up and values for its
+// block came on the new connection, in either order, and never on values from before.
 TEST_F(Panes, APaneTellsALostLinkAndTakesNoActionUntilItsValuesReturn) {
     receiveValues(2, 500);
     select(1, 1, 3);
@@ -515,15 +518,22 @@ TEST_F(Panes, APaneTellsALostLinkAndTakesNoActionUntilItsValuesReturn) {
     typeText(*gain, QStringLiteral("77"));
 
     monitor.setLinkUp(false);
-    const auto live = [&](bool expected) {
+    const auto live = [&](bool expected, const char *title1 = nullptr) {
         EXPECT_EQ(monitor.isPaneLive(1), expected);
         EXPECT_EQ(monitor.panePage(1, MonitorPanes::MainPage)->isEnabled(), expected);
         EXPECT_EQ(monitor.panePage(1, MonitorPanes::AlarmPage)->isEnabled(), expected);
         EXPECT_TRUE(monitor.panePage(1, MonitorPanes::HelpPage)->isEnabled());
         EXPECT_EQ(window(1).windowTitle(),
-                  expected ? "TORVALE v3"
-                           : "TORVALE v3  :  NO CONNECTION TO SERVER  :  VALUES NOT LIVE");
+                  title1     ? title1
+                  : expected ? "TORVALE v3"
+                             : "TORVALE v3  :  NO CONNECTION TO SERVER  :  VALUES NOT LIVE");
         EXPECT_EQ(window(1).tabText(MonitorPanes::TitlePage), title);
+    };
+    // The link thread rebuilds the link: a new connection, whose first message the panes hear
+    // of before it is handled.
+    const auto newConnection = [&] {
+        inboundRing().discardAll();
+        monitor.connectionChanged();
     };
     live(false);
     EXPECT_EQ(panel(0, 2).statusField(StatusRef)->palette().color(QPalette::Base),
@@ -535,10 +545,34 @@ TEST_F(Panes, APaneTellsALostLinkAndTakesNoActionUntilItsValuesReturn) {
     clickAt(*list, QPoint(10, 5));
     EXPECT_TRUE(takeSent().isEmpty());
 
+    // Values of the old connection, still handled after the loss was shown, do not count.
+    receiveValues(2, 501);
+    monitor.blockValuesArrived(0, 2);
+    live(false);
+    newConnection();
     monitor.setLinkUp(true);
-    live(false);
+    live(false, "TORVALE v3  :  VALUES NOT LIVE");
+    receiveValues(3, 9);
     monitor.blockValuesArrived(0, 3); // another block
+    live(false, "TORVALE v3  :  VALUES NOT LIVE");
+    receiveValues(2, 502);
+    monitor.blockValuesArrived(0, 2);
+    live(true);
+
+    // The other order: the new connection's values come before the link is shown up.
+    monitor.setLinkUp(false);
+    newConnection();
     live(false);
+    receiveValues(2, 503);
+    monitor.blockValuesArrived(0, 2);
+    live(false);
+    monitor.setLinkUp(true);
+    live(true);
+    // A new connection without a loss shown (the server closed a working link and took the
+    // console back at once): the old values are not live.
+    newConnection();
+    live(false, "TORVALE v3  :  VALUES NOT LIVE");
+    receiveValues(2, 504);
     monitor.blockValuesArrived(0, 2);
     live(true);
     panel(0, 2).UpdateBlockControls();
