@@ -29,27 +29,29 @@ QStringList addresses(int count, unsigned seed) {
 // for every user.
 struct CoreFolder {
     CoreFolder() {
-        state.CoreDir = dir.path() + "/";
-        state.DatPath = dir.filePath("netsetup.dat");
-        state.CoreGui = addresses(250, 1);
-        state.CoreRack = addresses(250, 2);
-        state.CoreGuiIndex = 0;
+        state.SetCoreDir(dir.path() + "/");
+        for (const QString &user : addresses(250, 1))
+            state.AddIp(FormMainState::Part::CoreGui, user);
+        const QStringList racks = addresses(250, 2);
+        for (const QString &rack : racks)
+            state.AddIp(FormMainState::Part::CoreRack, rack);
         state.SaveCoreConfig();
-        for (const QString &user : std::as_const(state.CoreGui)) {
-            state.GuiRack = state.CoreRack.mid(0, 20);
-            state.SaveGuiSection(user);
+        for (const QString &user : state.CoreGui()) {
+            state.LoadGuiSection(user);
+            state.GrantRacks(racks.mid(0, 20));
+            state.SaveGuiSection();
         }
     }
 
     QTemporaryDir dir;
-    FormMainState state;
+    FormMainState state{dir.filePath("netsetup.ini"), dir.filePath("netsetup.dat")};
 };
 
 void BM_LoadCoreConfig(benchmark::State &s) {
     CoreFolder folder;
     for (auto _ : s) {
         folder.state.LoadCoreConfig();
-        benchmark::DoNotOptimize(folder.state.CoreRack.size());
+        benchmark::DoNotOptimize(folder.state.CoreRack().size());
     }
 }
 BENCHMARK(BM_LoadCoreConfig)->Unit(benchmark::kMillisecond);

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -28,6 +30,7 @@ constexpr auto kTrapHostKey = "trap_host";
 constexpr auto kTrapDestKey = "trap_dest";
 constexpr auto kEnterpriseOidKey = "enterprise_oid";
 constexpr auto kDefaultEnterpriseOid = ".1.3.6.1.4.1.48217.1.1";
+constexpr qint64 kLoopback[] = {127, 0, 0, 1};
 
 constexpr auto kTextNotPruned = "File \"%1\" cannot be read: %2. The sections of users no longer "
                                 "listed were not removed from it.";
@@ -70,7 +73,7 @@ Profile::Entry serverValue(const QByteArray &section, const char *key, const QSt
     return {section, key, ' ' + text.toLatin1()};
 }
 
-QString endpointText(const std::array<int, 4> &octets, int port) {
+QString endpointText(const qint64 *octets, qint64 port) {
     return QStringLiteral("udp:%1.%2.%3.%4/%5")
         .arg(octets[0])
         .arg(octets[1])
@@ -79,11 +82,39 @@ QString endpointText(const std::array<int, 4> &octets, int port) {
         .arg(port);
 }
 
-void readEndpoint(const Profile &file, const char *key, std::array<int, 4> &octets, int &port) {
+void readEndpoint(const Profile &file, const char *key, qint64 *octets, qint64 &port) {
     QString address;
-    ParseUdpEndpoint(TrimText(readText(file, kSnmpSection, key)), address, port);
-    IpTextToOctets(address, octets);
+    int endpointPort = kDefaultEndpointPort;
+    ParseUdpEndpoint(TrimText(readText(file, kSnmpSection, key)), address, endpointPort);
+    std::array<int, 4> parts{};
+    IpTextToOctets(address, parts);
+    std::copy(parts.begin(), parts.end(), octets);
+    port = endpointPort;
 }
+
+// What the "Error" box calls each value, and the largest it may be.
+struct FieldRule {
+    const char *name;
+    qint64 max;
+};
+
+constexpr FieldRule kFieldRules[] = {
+    {"USER IP LIST port", FormMainState::kMaxPort},
+    {"TORVALE IP LIST port", FormMainState::kMaxPort},
+    {"SNMP Host address, part 1,", 255},
+    {"SNMP Host address, part 2,", 255},
+    {"SNMP Host address, part 3,", 255},
+    {"SNMP Host address, part 4,", 255},
+    {"SNMP Host port", FormMainState::kMaxPort},
+    {"SNMP Dest address, part 1,", 255},
+    {"SNMP Dest address, part 2,", 255},
+    {"SNMP Dest address, part 3,", 255},
+    {"SNMP Dest address, part 4,", 255},
+    {"SNMP Dest port", FormMainState::kMaxPort},
+};
+static_assert(std::size(kFieldRules) == FormMainState::kFieldCount);
+
+constexpr auto kTextOutOfRange = "The %1 must be a number from 0 to %2: nothing was saved.";
 
 QSet<quint32> ipValues(const QStringList &addresses) {
     QSet<quint32> values;
@@ -96,68 +127,98 @@ QSet<quint32> ipValues(const QStringList &addresses) {
 
 } // namespace
 
+FormMainState::FormMainState(QString iniPath, QString datPath)
+    : m_iniPath(std::move(iniPath))
+    , m_datPath(std::move(datPath)) {
+    m_values[int(Field::CoreGuiPort)] = kDefaultGuiPort;
+    m_values[int(Field::CoreRackPort)] = kDefaultRackPort;
+    for (Field first : {Field::SnmpHost1, Field::SnmpDest1}) {
+        qint64 *endpoint = &m_values[int(first)];
+        std::copy(std::begin(kLoopback), std::end(kLoopback), endpoint);
+        endpoint[4] = kDefaultEndpointPort;
+    }
+}
+
 bool FormMainState::SetCoreDir(const QString &folder) {
     QString candidate = folder;
     if (!candidate.endsWith(u'/'))
         candidate += u'/';
-    const bool changed = candidate != CoreDir;
-    CoreDir = candidate;
+    const bool changed = candidate != m_coreDir;
+    m_coreDir = candidate;
     return changed;
 }
 
 QString FormMainState::CoreConfigPath() const {
-    return CoreDir + QLatin1String(kCoreConfigName);
+    return m_coreDir + QLatin1String(kCoreConfigName);
 }
 
 QString FormMainState::GuiConfigPath() const {
-    return CoreDir + QLatin1String(kGuiConfigName);
+    return m_coreDir + QLatin1String(kGuiConfigName);
+}
+
+void FormMainState::SetWindowPosition(int left, int top) {
+    m_left = left;
+    m_top = top;
 }
 
 void FormMainState::LoadWindowSettings() {
-    const Profile file(IniPath);
-    Left = readInteger(file, kWindowSection, "LEFT", kDefaultWindowPosition);
-    Top = readInteger(file, kWindowSection, "TOP", kDefaultWindowPosition);
+    const Profile file(m_iniPath);
+    m_left = readInteger(file, kWindowSection, "LEFT", kDefaultWindowPosition);
+    m_top = readInteger(file, kWindowSection, "TOP", kDefaultWindowPosition);
     const QString path =
         TrimText(QFile::decodeName(file.readString(kWindowSection, "PATH", QByteArray())));
     if (path.isEmpty())
-        CoreDir.clear();
+        m_coreDir.clear();
     else
         SetCoreDir(path);
 }
 
 void FormMainState::SaveWindowSettings() {
-    Profile file(IniPath);
-    file.writeStrings({{kWindowSection, "LEFT", QByteArray::number(Left)},
-                       {kWindowSection, "TOP", QByteArray::number(Top)},
-                       {kWindowSection, "PATH", QFile::encodeName(CoreDir)}});
+    Profile file(m_iniPath);
+    file.writeStrings({{kWindowSection, "LEFT", QByteArray::number(m_left)},
+                       {kWindowSection, "TOP", QByteArray::number(m_top)},
+                       {kWindowSection, "PATH", QFile::encodeName(m_coreDir)}});
     file.flush();
 }
 
 void FormMainState::LoadCoreConfig() {
     readConfig(m_coreFile, CoreConfigPath());
     const Profile file = m_coreFile.Reader();
-    CoreGui.clear();
-    CoreRack.clear();
-    CoreGuiPort = readInteger(file, kNetworkSection, kGuiPortKey, kDefaultGuiPort);
-    FillIpList(CoreGui, readText(file, kNetworkSection, kGuiListKey));
-    CoreRackPort = readInteger(file, kNetworkSection, kRackPortKey, kDefaultRackPort);
-    FillIpList(CoreRack, readText(file, kNetworkSection, kRackListKey));
-    readEndpoint(file, kTrapHostKey, SnmpHost, SnmpHostPort);
-    readEndpoint(file, kTrapDestKey, SnmpDest, SnmpDestPort);
+    m_coreGui.clear();
+    m_coreRack.clear();
+    m_values[int(Field::CoreGuiPort)] =
+        readInteger(file, kNetworkSection, kGuiPortKey, kDefaultGuiPort);
+    FillIpList(m_coreGui, readText(file, kNetworkSection, kGuiListKey));
+    m_values[int(Field::CoreRackPort)] =
+        readInteger(file, kNetworkSection, kRackPortKey, kDefaultRackPort);
+    FillIpList(m_coreRack, readText(file, kNetworkSection, kRackListKey));
+    readEndpoint(file, kTrapHostKey, &m_values[int(Field::SnmpHost1)],
+                 m_values[int(Field::SnmpHostPort)]);
+    readEndpoint(file, kTrapDestKey, &m_values[int(Field::SnmpDest1)],
+                 m_values[int(Field::SnmpDestPort)]);
+    changed(Part::CoreGui);
+    changed(Part::CoreRack);
+    changed(Part::Values);
 }
 
-void FormMainState::SaveCoreConfig() {
+bool FormMainState::SaveCoreConfig() {
+    if (!checkFields({Field::CoreGuiPort, Field::CoreRackPort, Field::SnmpHost1, Field::SnmpHost2,
+                      Field::SnmpHost3, Field::SnmpHost4, Field::SnmpHostPort, Field::SnmpDest1,
+                      Field::SnmpDest2, Field::SnmpDest3, Field::SnmpDest4, Field::SnmpDestPort}))
+        return false;
     const ConfigFile::SaveMode mode = m_coreFile.ConfirmSave(
         CoreConfigPath(), QString::fromLatin1(kPruneConsequence), OnWarningQuestion);
     QList<Profile::Entry> entries = {
-        serverValue(kNetworkSection, kGuiListKey, JoinListItems(CoreGui)),
-        serverValue(kNetworkSection, kGuiPortKey, QString::number(CoreGuiPort)),
-        serverValue(kNetworkSection, kRackListKey, JoinListItems(CoreRack)),
-        serverValue(kNetworkSection, kRackPortKey, QString::number(CoreRackPort)),
-        serverValue(kSnmpSection, kTrapHostKey, endpointText(SnmpHost, SnmpHostPort)),
-        serverValue(kSnmpSection, kTrapDestKey, endpointText(SnmpDest, SnmpDestPort)),
+        serverValue(kNetworkSection, kGuiListKey, JoinListItems(m_coreGui)),
+        serverValue(kNetworkSection, kGuiPortKey, QString::number(Value(Field::CoreGuiPort))),
+        serverValue(kNetworkSection, kRackListKey, JoinListItems(m_coreRack)),
+        serverValue(kNetworkSection, kRackPortKey, QString::number(Value(Field::CoreRackPort))),
+        serverValue(kSnmpSection, kTrapHostKey,
+                    endpointText(&m_values[int(Field::SnmpHost1)], Value(Field::SnmpHostPort))),
+        serverValue(kSnmpSection, kTrapDestKey,
+                    endpointText(&m_values[int(Field::SnmpDest1)], Value(Field::SnmpDestPort))),
     };
-    const Profile defaults(DatPath);
+    const Profile defaults(m_datPath);
     entries.append(serverValue(kSnmpSection, kEnterpriseOidKey,
                                TrimText(QString::fromLatin1(defaults.readString(
                                    kSnmpSection, kEnterpriseOidKey, kDefaultEnterpriseOid)))));
@@ -170,41 +231,176 @@ void FormMainState::SaveCoreConfig() {
     m_coreFile.Read(CoreConfigPath());
 
     pruneGuiConfig();
-    FCoreChanged = false;
-    show(kCaptionInfo, MessageNote::Icon::Information, kTextCoreSaved);
+    m_coreChanged = false;
+    show(QString::fromLatin1(kCaptionInfo), MessageNote::Icon::Information,
+         QString::fromLatin1(kTextCoreSaved));
+    return true;
 }
 
 void FormMainState::LoadGuiSection(const QString &user) {
     readConfig(m_guiFile, GuiConfigPath());
     const Profile file = m_guiFile.Reader();
     const QByteArray section = user.toLatin1();
-    GuiRack.clear();
-    GuiRackPort = readInteger(file, section, kGuiPortKey, CoreGuiPort);
-    FillIpList(GuiRack, readText(file, section, kRackListKey));
-    ShownUser = user;
-    FGuiChanged = false;
+    QStringList racks;
+    const int port = readInteger(file, section, kGuiPortKey, int(Value(Field::CoreGuiPort)));
+    FillIpList(racks, readText(file, section, kRackListKey));
+    m_guiRack = std::move(racks);
+    m_guiRackPort = port;
+    m_shownUser = user;
+    m_guiChanged = false;
+    changed(Part::GuiRack);
+    changed(Part::Values);
 }
 
-void FormMainState::SaveGuiSection(const QString &user) {
+bool FormMainState::SaveGuiSection() {
     // A refused save keeps the change flag: the edits are still unsaved.
-    if (!CheckUserIpSelected() || user.isEmpty())
-        return;
+    if (!CheckUserIpSelected() || !checkFields({Field::CoreGuiPort}))
+        return false;
     const ConfigFile::SaveMode mode =
         m_guiFile.ConfirmSave(GuiConfigPath(), QString(), OnWarningQuestion);
-    const QByteArray section = user.toLatin1();
+    const QByteArray section = m_shownUser.toLatin1();
+    const qint64 port = Value(Field::CoreGuiPort);
     write(GuiConfigPath(), mode,
-          {serverValue(section, kRackListKey, JoinListItems(GuiRack)),
-           serverValue(section, kGuiPortKey, QString::number(CoreGuiPort))});
+          {serverValue(section, kRackListKey, JoinListItems(m_guiRack)),
+           serverValue(section, kGuiPortKey, QString::number(port))});
     m_guiFile.Read(GuiConfigPath());
-    FGuiChanged = false;
-    show(kCaptionInfo, MessageNote::Icon::Information, kTextGuiSaved);
+    m_guiChanged = false;
+    // The section now holds the console port, which the right-hand "Port:" shows.
+    m_guiRackPort = int(port);
+    changed(Part::Values);
+    show(QString::fromLatin1(kCaptionInfo), MessageNote::Icon::Information,
+         QString::fromLatin1(kTextGuiSaved));
+    return true;
 }
 
 bool FormMainState::CheckUserIpSelected() {
-    if (CoreGuiIndex >= 0 && !CoreGui.isEmpty())
+    if (!m_shownUser.isEmpty())
         return true;
-    show(kCaptionError, MessageNote::Icon::Warning, kTextUserNotSelected);
+    show(QString::fromLatin1(kCaptionError), MessageNote::Icon::Warning,
+         QString::fromLatin1(kTextUserNotSelected));
     return false;
+}
+
+bool FormMainState::AddIp(Part part, const QString &text) {
+    if (part == Part::GuiRack && m_shownUser.isEmpty())
+        return false;
+    QString address = text;
+    if (!NormalizeIpText(address))
+        return false;
+    QStringList &rows = list(part);
+    if (AddUniqueIp(rows, address)) {
+        SortIpList(rows);
+        changed(part);
+    }
+    markChanged(part);
+    return true;
+}
+
+void FormMainState::DeleteIps(Part part, const QStringList &rows) {
+    QStringList &target = list(part);
+    const QSet<QString> gone(rows.begin(), rows.end());
+    target.removeIf([&](const QString &row) { return gone.contains(row); });
+    changed(part);
+    markChanged(part);
+    if (part != Part::CoreGui || !gone.contains(m_shownUser))
+        return;
+    m_shownUser.clear();
+    m_guiRack.clear();
+    m_guiChanged = false;
+    changed(Part::GuiRack);
+}
+
+bool FormMainState::GrantRacks(const QStringList &racks) {
+    if (!CheckUserIpSelected())
+        return false;
+    bool added = false;
+    for (const QString &rack : racks)
+        added = AddUniqueIp(m_guiRack, rack) || added;
+    if (added) {
+        SortIpList(m_guiRack);
+        changed(Part::GuiRack);
+    }
+    markChanged(Part::GuiRack);
+    return true;
+}
+
+bool FormMainState::AnnounceRack(const QString &address) {
+    if (!AddUniqueIp(m_coreRack, address))
+        return false;
+    changed(Part::CoreRack);
+    markChanged(Part::CoreRack);
+    return true;
+}
+
+void FormMainState::SetValue(Field field, qint64 value) {
+    qint64 &stored = m_values[int(field)];
+    if (stored == value)
+        return;
+    stored = value;
+    if (m_loaded)
+        m_coreChanged = true;
+}
+
+void FormMainState::CopySnmpHostToDest() {
+    const qint64 *host = &m_values[int(Field::SnmpHost1)];
+    qint64 *dest = &m_values[int(Field::SnmpDest1)];
+    if (std::equal(host, host + 5, dest))
+        return;
+    std::copy(host, host + 5, dest);
+    if (m_loaded)
+        m_coreChanged = true;
+    changed(Part::Values);
+}
+
+void FormMainState::FinishLoading() {
+    m_loaded = true;
+}
+
+const QStringList &FormMainState::List(Part part) const {
+    return const_cast<FormMainState *>(this)->list(part);
+}
+
+QStringList &FormMainState::list(Part part) {
+    switch (part) {
+    case Part::CoreGui:
+        return m_coreGui;
+    case Part::CoreRack:
+        return m_coreRack;
+    default:
+        return m_guiRack;
+    }
+}
+
+void FormMainState::markChanged(Part part) {
+    if (part == Part::GuiRack)
+        m_guiChanged = true;
+    else
+        m_coreChanged = true;
+}
+
+void FormMainState::changed(Part part) const {
+    if (OnChange)
+        OnChange(part);
+}
+
+bool FormMainState::checkFields(std::initializer_list<Field> fields) const {
+    for (Field field : fields) {
+        const FieldRule &rule = kFieldRules[int(field)];
+        if (const qint64 value = Value(field); value < 0 || value > rule.max) {
+            show(QString::fromLatin1(kCaptionError), MessageNote::Icon::Error,
+                 QString::fromLatin1(kTextOutOfRange)
+                     .arg(QString::fromLatin1(rule.name))
+                     .arg(rule.max));
+            return false;
+        }
+    }
+    return true;
+}
+
+void FormMainState::show(const QString &caption, MessageNote::Icon icon,
+                         const QString &text) const {
+    if (OnMessage)
+        OnMessage({caption, icon, text});
 }
 
 void FormMainState::readConfig(ConfigFile &file, const QString &path) {
@@ -233,15 +429,14 @@ void FormMainState::pruneGuiConfig() {
     if (!contents.exists)
         return;
     if (const QString problem = ConfigFile::ProblemOf(contents); !problem.isEmpty()) {
-        if (OnMessage)
-            OnMessage({QString::fromLatin1(kCaptionError), MessageNote::Icon::Error,
-                       QString::fromLatin1(kTextNotPruned).arg(path, problem)});
+        show(QString::fromLatin1(kCaptionError), MessageNote::Icon::Error,
+             QString::fromLatin1(kTextNotPruned).arg(path, problem));
         return;
     }
     // What another program changed in the file since netsetup read it stays a change to ask
     // about at the next gui save.
     const bool current = m_guiFile.Path() == path && m_guiFile.IsCurrent();
-    const QSet<quint32> listed = ipValues(CoreGui);
+    const QSet<quint32> listed = ipValues(m_coreGui);
     Profile file(path);
     for (const QByteArray &section : Profile(path, contents.bytes).readSectionNames()) {
         const std::optional<quint32> value = IpTextValue(QString::fromLatin1(section));
@@ -253,9 +448,4 @@ void FormMainState::pruneGuiConfig() {
         QFile::remove(path);
     if (current)
         m_guiFile.Read(path);
-}
-
-void FormMainState::show(const char *caption, MessageNote::Icon icon, const char *text) const {
-    if (OnMessage)
-        OnMessage({QString::fromLatin1(caption), icon, QString::fromLatin1(text)});
 }

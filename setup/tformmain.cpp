@@ -13,21 +13,23 @@
 #include "setup/rackannounce.h"
 #include "setup/textrules.h"
 #include "setup/tformaddr.h"
+#include "setup/tformmainlayout.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
-#include <QLabel>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -42,44 +44,12 @@ constexpr auto kTextRestart = "Application will be restarted";
 constexpr auto kTextFolderNotUtf8 =
     "The folder \"%1\" cannot be the core folder: its name is not UTF-8 text, which netsetup "
     "cannot store or open.";
+constexpr auto kTextNoFolder = "The item chosen is no folder: choose a folder to hold the "
+                               "configuration files.";
 constexpr auto kAskSaveGui = "Save changes to \"gui_config.conf\" ?";
 constexpr auto kAskSaveCore = "Save changes to \"core_config.conf\" ?";
-constexpr auto kDisplayFormat = ",0;(,0)";
-constexpr int kOctetMax = 255;
 
 constexpr TColor clSkyBlue = TColor::FromRgb(166, 202, 240);
-
-QLabel *newLabel(const QString &text, QWidget *parent, const QRect &geometry,
-                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    label->setAlignment(alignment);
-    return label;
-}
-
-// A caption or header panel: raised, its text centred.
-QLabel *newCaptionPanel(const QString &text, QWidget *parent, const QRect &geometry) {
-    QLabel *panel = newLabel(text, parent, geometry, Qt::AlignCenter);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return panel;
-}
-
-QLabel *newHeader(const QString &text, QWidget *parent) {
-    QLabel *header = newCaptionPanel(text, parent, QRect(0, 0, parent->width(), 41));
-    QFont bold = header->font();
-    bold.setBold(true);
-    bold.setPixelSize(16);
-    header->setFont(bold);
-    return header;
-}
-
-TKxButton *newButton(const QString &text, QWidget *parent, const QRect &geometry) {
-    auto *button = new TKxButton(parent);
-    button->setGeometry(geometry);
-    button->SetCaption(text);
-    button->SetHotTrack(true);
-    return button;
-}
 
 QStringList selectedRows(const TKxListBox *box, const QStringList &rows) {
     QStringList selected;
@@ -90,38 +60,29 @@ QStringList selectedRows(const TKxListBox *box, const QStringList &rows) {
     return selected;
 }
 
-QWidget *newPanel(QWidget *parent, const QRect &geometry) {
-    auto *panel = new QFrame(parent);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setGeometry(geometry);
-    return panel;
+// The whole number an edit shows, rounded as ValueAsInteger rounds (halves to even) but never
+// wrapped: a number too large for any port stays too large.
+qint64 shownInteger(const TKxNumericEdit *edit) {
+    constexpr double kLimit = 1e15;
+    const double value = std::nearbyint(edit->ParseShownNumber());
+    if (!(value > -kLimit))
+        return qint64(-kLimit);
+    return qint64(std::min(value, kLimit));
 }
 
 } // namespace
 
 TFormMain::TFormMain(const ProgramPaths &paths, quint16 udpPort, QWidget *parent)
     : QWidget(parent)
+    , m_state(paths.IniPath, paths.DatPath)
     , m_appDir(paths.AppDir) {
-    m_state.IniPath = paths.IniPath;
-    m_state.DatPath = paths.DatPath;
     m_state.OnMessage = [this](const MessageNote &note) { showNote(note); };
+    m_state.OnChange = [this](FormMainState::Part part) { showPart(part); };
     m_state.OnWarningQuestion = [this](const QString &text) { return AskWarning(text); };
 
     setWindowTitle(QString::fromLatin1(kCaption));
     setFont(FormFont());
-    setFixedSize(510, 609);
-
-    auto *outer = new QFrame(this);
-    outer->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    outer->setGeometry(0, 0, 510, 609);
-    BtnPath = newButton(QStringLiteral("---"), outer, QRect(8, 10, 25, 14));
-    LbPath = new TKxLabel(outer);
-    LbPath->SetAutoSize(false);
-    LbPath->setGeometry(40, 10, 449, 14);
-    // A long folder keeps its root and last name, with "..." between.
-    LbPath->SetCondenseCaption(ccWithinPath);
-    buildLeftPanel(newPanel(outer, QRect(8, 32, 321, 569)));
-    buildRightPanel(newPanel(outer, QRect(337, 32, 163, 457)));
+    LayOutFormMain(*this);
 
     PMenu = new QMenu(this);
     PMenuSA = PMenu->addAction(QStringLiteral("Select all"));
@@ -152,6 +113,10 @@ TFormMain::TFormMain(const ProgramPaths &paths, quint16 udpPort, QWidget *parent
     for (const auto &click : clicks)
         click.first->OnClick = [this, handler = click.second](QObject *) { (this->*handler)(); };
 
+    for (TKxListBox *list : {LBCoreGui, LBCoreRack, LBGuiRack}) {
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint &position) { popupListMenu(list, position); });
+    }
     // Whatever makes a user the current and a selected row, a click of either button or a key,
     // shows that user.
     LBCoreGui->OnClick = [this](QObject *) { showCurrentUser(); };
@@ -190,11 +155,10 @@ TFormMain::TFormMain(const ProgramPaths &paths, quint16 udpPort, QWidget *parent
             key = 0;
         };
     }
-    for (TKxNumericEdit *edit :
-         {EditCoreGuiPort, EditCoreRackPort, EditSnmpHostPort, EditSnmpDestPort, EditSnmpHost[0],
-          EditSnmpHost[1], EditSnmpHost[2], EditSnmpHost[3], EditSnmpDest[0], EditSnmpDest[1],
-          EditSnmpDest[2], EditSnmpDest[3]})
-        edit->OnChange = [this](QObject *) { EditCoreGuiPortChange(); };
+    for (int i = 0; i < FormMainState::kFieldCount; ++i) {
+        const auto field = FormMainState::Field(i);
+        fieldEdit(field)->OnChange = [this, field](QObject *) { EditCoreGuiPortChange(field); };
+    }
 
     ShowMessageBox = [this](const MessageNote &note, bool owned) {
         const QMessageBox::Icon icon = note.icon == MessageNote::Icon::Error ? QMessageBox::Critical
@@ -221,11 +185,8 @@ TFormMain::TFormMain(const ProgramPaths &paths, quint16 udpPort, QWidget *parent
     SelectFolder = [this]() -> std::optional<QString> {
         if (!DirDlg->Execute())
             return std::nullopt;
-        // A virtual folder (Computer, the Desktop) names no folder to keep files in.
-        const QString folder = DirDlg->SelectedFolderPath();
-        if (folder.isEmpty())
-            return std::nullopt;
-        return folder;
+        // Empty for a virtual item (Computer, the Desktop), which names no folder.
+        return DirDlg->SelectedFolderPath();
     };
     ExecAddressDialog = [](TFormAddr &dialog) { return dialog.exec(); };
     Terminate = [] { QCoreApplication::exit(0); };
@@ -234,96 +195,6 @@ TFormMain::TFormMain(const ProgramPaths &paths, quint16 udpPort, QWidget *parent
 }
 
 TFormMain::~TFormMain() = default;
-
-void TFormMain::buildLeftPanel(QWidget *panel) {
-    newHeader(QStringLiteral("core_config.conf"), panel);
-    newCaptionPanel(QStringLiteral("USER IP LIST"), panel, QRect(8, 48, 145, 33));
-    newCaptionPanel(QStringLiteral("TORVALE IP LIST"), panel, QRect(168, 48, 145, 33));
-
-    BtnCoreSave = newButton(QStringLiteral("Save"), panel, QRect(8, 88, 41, 25));
-    BtnCoreSave->SetColor(clInfoBk);
-    newLabel(QStringLiteral("Port:"), panel, QRect(69, 94, 25, 14), Qt::AlignRight);
-    EditCoreGuiPort = newEdit(panel, QRect(96, 90, 57, 22), FormMainState::kDefaultGuiPort);
-    BtnRackFind = newButton(QStringLiteral("Find"), panel, QRect(168, 88, 41, 25));
-    newLabel(QStringLiteral("Port:"), panel, QRect(229, 94, 25, 14), Qt::AlignRight);
-    EditCoreRackPort = newEdit(panel, QRect(256, 90, 57, 22), FormMainState::kDefaultRackPort);
-
-    LBCoreGui = newList(panel, QRect(8, 120, 145, 297));
-    LBCoreRack = newList(panel, QRect(168, 120, 145, 297));
-    BtnCoreGuiAdd = newButton(QStringLiteral("Add"), panel, QRect(18, 424, 41, 19));
-    BtnCoreGuiDel = newButton(QStringLiteral("Delete"), panel, QRect(70, 424, 49, 19));
-    BtnCoreRackAdd = newButton(QStringLiteral("Add"), panel, QRect(179, 424, 41, 19));
-    BtnCoreRackDel = newButton(QStringLiteral("Delete"), panel, QRect(231, 424, 49, 19));
-    BtnCoreRackMove = newButton(QStringLiteral(">>"), panel, QRect(287, 424, 26, 19));
-
-    newCaptionPanel(QStringLiteral("SNMP SETTINGS"), panel, QRect(8, 464, 305, 33));
-    const struct {
-        const char *caption;
-        int top;
-        std::array<TKxNumericEdit *, 4> &octets;
-        TKxNumericEdit *&port;
-    } rows[] = {{"Host:", 504, EditSnmpHost, EditSnmpHostPort},
-                {"Dest:", 536, EditSnmpDest, EditSnmpDestPort}};
-    constexpr int kOctetLefts[] = {0, 34, 68, 102};
-    constexpr int kColonLefts[] = {29, 63, 97};
-    constexpr int kLoopback[] = {127, 0, 0, 1};
-    for (const auto &row : rows) {
-        newLabel(QString::fromLatin1(row.caption), panel, QRect(13, row.top + 6, 33, 14));
-        auto *box = new QWidget(panel);
-        box->setGeometry(48, row.top, 192, 27);
-        for (int i = 0; i < 4; ++i) {
-            TKxNumericEdit *octet = newEdit(box, QRect(kOctetLefts[i], 3, 25, 22), kLoopback[i]);
-            octet->setMaxLength(3);
-            octet->SetCheckRange(true);
-            octet->SetMax(kOctetMax);
-            row.octets[i] = octet;
-        }
-        for (int left : kColonLefts)
-            newLabel(QStringLiteral(":"), box, QRect(left, 7, 5, 14));
-        newLabel(QStringLiteral("/"), box, QRect(136, 7, 8, 14));
-        row.port = newEdit(box, QRect(147, 3, 41, 22), kDefaultEndpointPort);
-    }
-    BtnSnmpCopy = newButton(QStringLiteral("Copy"), panel, QRect(250, 525, 41, 19));
-}
-
-void TFormMain::buildRightPanel(QWidget *panel) {
-    newHeader(QStringLiteral("gui_config.conf"), panel);
-    newCaptionPanel(QStringLiteral("Allowed TORVALE IP"), panel, QRect(8, 48, 145, 33));
-    BtnGuiSave = newButton(QStringLiteral("Save"), panel, QRect(8, 88, 41, 25));
-    BtnGuiSave->SetColor(clInfoBk);
-    newLabel(QStringLiteral("Port:"), panel, QRect(69, 94, 25, 14), Qt::AlignRight);
-    EditGuiRackPort = newEdit(panel, QRect(96, 90, 57, 22), FormMainState::kDefaultGuiPort);
-    EditGuiRackPort->SetReadOnly(true);
-    EditGuiRackPort->SetColor(clBtnFace);
-    EditGuiRackPort->SetReadOnlyColor(clBtnFace);
-    LBGuiRack = newList(panel, QRect(8, 120, 145, 297));
-    BtnGuiRackAdd = newButton(QStringLiteral("Add"), panel, QRect(18, 424, 41, 19));
-    BtnGuiRackDel = newButton(QStringLiteral("Delete"), panel, QRect(70, 424, 49, 19));
-}
-
-TKxListBox *TFormMain::newList(QWidget *parent, const QRect &geometry) {
-    auto *list = new TKxListBox(parent);
-    list->setGeometry(geometry);
-    list->SetMultiSelect(true);
-    list->SetItemHeight(14);
-    list->SetBeepOnInvalidKey(false);
-    list->SetFrameHotTrack(true);
-    list->SetFrameVisible(true);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this,
-            [this, list](const QPoint &position) { popupListMenu(list, position); });
-    return list;
-}
-
-TKxNumericEdit *TFormMain::newEdit(QWidget *parent, const QRect &geometry, int value) {
-    auto *edit = new TKxNumericEdit(parent);
-    edit->setGeometry(geometry);
-    edit->SetFrameHotTrack(true);
-    edit->SetFrameVisible(true);
-    edit->SetDisplayFormat(QString::fromLatin1(kDisplayFormat));
-    edit->SetValueAsInteger(value);
-    return edit;
-}
 
 void TFormMain::popupListMenu(TKxListBox *list, const QPoint &position) {
     m_popupComponent = list;
@@ -334,14 +205,32 @@ void TFormMain::popupListMenu(TKxListBox *list, const QPoint &position) {
 void TFormMain::FormCreate() {
     guarded([this] {
         m_state.LoadWindowSettings();
-        move(m_state.Left, m_state.Top);
+        move(m_state.Left(), m_state.Top());
+        keepOnScreen();
     });
     SelectCoreFolder(false);
     QTimer::singleShot(0, this, [this] { StartupLoad(); });
-    m_state.FLoaded = false;
-    m_state.FCoreChanged = false;
-    m_state.FGuiChanged = false;
     saveWindowSettings();
+}
+
+void TFormMain::keepOnScreen() {
+    // The title bar's height and enough of its width to take hold of it.
+    constexpr int kGrip = 40;
+    const QRect grip(pos(), QSize(std::min(width(), 4 * kGrip), kGrip));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        const QRect seen = screen->availableGeometry().intersected(grip);
+        if (seen.width() >= kGrip && seen.height() >= kGrip / 2)
+            return;
+    }
+    // Far away (a screen that is gone, a hand-edited position): onto the primary screen, as far
+    // as it fits.
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary == nullptr)
+        return;
+    const QRect area = primary->availableGeometry();
+    move(std::clamp(x(), area.left(), std::max(area.left(), area.right() - width())),
+         std::clamp(y(), area.top(), std::max(area.top(), area.bottom() - height())));
 }
 
 void TFormMain::StartupLoad() {
@@ -356,35 +245,36 @@ void TFormMain::StartupLoad() {
         showNote({caption, MessageNote::Icon::Error, QString::fromLatin1(kTextCoreMissing)});
     if (!QFile::exists(m_state.GuiConfigPath()))
         showNote({caption, MessageNote::Icon::Error, QString::fromLatin1(kTextGuiMissing)});
-    guarded([this] {
-        m_state.LoadCoreConfig();
-        showLists();
-        pushEdits();
-    });
-    if (!m_state.CoreGui.isEmpty()) {
+    guarded([this] { m_state.LoadCoreConfig(); });
+    if (!m_state.CoreGui().isEmpty()) {
         LBCoreGui->SetItemIndex(0);
         LBCoreGui->item(0)->setSelected(true);
         showCurrentUser();
     }
-    m_state.FLoaded = true;
+    m_state.FinishLoading();
 }
 
 bool TFormMain::SelectCoreFolder(bool force) {
-    QString candidate;
-    if (!force && !m_state.CoreDir.isEmpty() && QDir(m_state.CoreDir).exists()) {
-        candidate = m_state.CoreDir;
-    } else if (const std::optional<QString> chosen = guardedSelectFolder()) {
-        candidate = *chosen;
-    } else if (force) {
-        return false;
-    } else {
-        candidate = m_appDir;
-        showNote({QCoreApplication::applicationName(), MessageNote::Icon::Warning,
-                  QString::fromLatin1(kTextAppFolder) + candidate},
-                 false);
-    }
-    const bool changed = m_state.SetCoreDir(candidate);
-    QString shown = m_state.CoreDir;
+    const std::optional<QString> candidate = chooseCoreFolder(force);
+    return candidate && applyCoreFolder(*candidate);
+}
+
+std::optional<QString> TFormMain::chooseCoreFolder(bool force) {
+    if (!force && !m_state.CoreDir().isEmpty() && QDir(m_state.CoreDir()).exists())
+        return m_state.CoreDir();
+    if (std::optional<QString> chosen = guardedSelectFolder())
+        return chosen;
+    if (force)
+        return std::nullopt;
+    showNote({QCoreApplication::applicationName(), MessageNote::Icon::Warning,
+              QString::fromLatin1(kTextAppFolder) + m_appDir},
+             false);
+    return m_appDir;
+}
+
+bool TFormMain::applyCoreFolder(const QString &folder) {
+    const bool changed = m_state.SetCoreDir(folder);
+    QString shown = m_state.CoreDir();
     if (shown.size() > 1)
         shown.chop(1);
     LbPath->SetCaption(shown);
@@ -393,20 +283,18 @@ bool TFormMain::SelectCoreFolder(bool force) {
 
 void TFormMain::LBCoreGuiClick() {
     const QScopedValueRollback showing(m_showingUser, true);
-    syncUserIndex();
-    // The save and the new user's default port take the console port as it stands in its edit.
-    pullEdits();
-    const bool loaded = guarded([this] {
-        if (m_state.FGuiChanged && !m_state.ShownUser.isEmpty() &&
-            AskYesNo(QString::fromLatin1(kAskSaveGui)))
-            m_state.SaveGuiSection(m_state.ShownUser);
-        if (m_state.CoreGuiIndex < 0)
+    const int row = LBCoreGui->ItemIndex();
+    bool kept = false;
+    const bool done = guarded([&] {
+        if (m_state.GuiChanged() && !m_state.ShownUser().isEmpty() &&
+            AskYesNo(QString::fromLatin1(kAskSaveGui)) && !m_state.SaveGuiSection()) {
+            kept = true;
             return;
-        m_state.LoadGuiSection(m_state.CoreGui[m_state.CoreGuiIndex]);
-        showList(LBGuiRack, m_state.GuiRack);
-        EditGuiRackPort->SetValueAsInteger(m_state.GuiRackPort);
+        }
+        if (row >= 0 && row < m_state.CoreGui().size())
+            m_state.LoadGuiSection(m_state.CoreGui()[row]);
     });
-    if (loaded)
+    if (done && !kept)
         return;
     // The racks shown are still the previous user's: keep that user selected.
     highlightShownUser();
@@ -418,15 +306,16 @@ void TFormMain::showCurrentUser() {
     if (m_showingUser)
         return;
     const int row = LBCoreGui->ItemIndex();
+    const QStringList &users = m_state.CoreGui();
     // A caret moved without selecting (Ctrl with an arrow key, or the focus entering the list)
     // highlights nobody, so it shows nobody new.
     const QListWidgetItem *item = LBCoreGui->item(row);
-    if (item && item->isSelected() && row < m_state.CoreGui.size()) {
-        if (m_state.CoreGui[row] != m_state.ShownUser)
+    if (item && item->isSelected() && row < users.size()) {
+        if (users[row] != m_state.ShownUser())
             LBCoreGuiClick();
         return;
     }
-    const int shown = int(m_state.CoreGui.indexOf(m_state.ShownUser));
+    const int shown = int(users.indexOf(m_state.ShownUser()));
     const QListWidgetItem *shownItem = LBCoreGui->item(shown);
     if (shownItem == nullptr || shownItem->isSelected())
         return;
@@ -446,119 +335,86 @@ void TFormMain::showCurrentUser() {
 }
 
 void TFormMain::highlightShownUser() {
-    const int shown = int(m_state.CoreGui.indexOf(m_state.ShownUser));
-    {
-        const QScopedValueRollback filling(m_fillingLists, true);
-        LBCoreGui->clearSelection();
-        LBCoreGui->SetItemIndex(shown);
-        if (QListWidgetItem *item = LBCoreGui->item(shown))
-            item->setSelected(true);
-    }
-    syncUserIndex();
+    const int shown = int(m_state.CoreGui().indexOf(m_state.ShownUser()));
+    const QScopedValueRollback filling(m_fillingLists, true);
+    LBCoreGui->clearSelection();
+    LBCoreGui->SetItemIndex(shown);
+    if (QListWidgetItem *item = LBCoreGui->item(shown))
+        item->setSelected(true);
 }
 
 void TFormMain::BtnCoreGuiAddClick() {
-    if (askIpAddress(LBCoreGui, m_state.CoreGui))
-        m_state.FCoreChanged = true;
+    askIpAddress(LBCoreGui, FormMainState::Part::CoreGui);
 }
 
 void TFormMain::BtnCoreRackAddClick() {
-    if (askIpAddress(LBCoreRack, m_state.CoreRack))
-        m_state.FCoreChanged = true;
+    askIpAddress(LBCoreRack, FormMainState::Part::CoreRack);
 }
 
 void TFormMain::BtnGuiRackAddClick() {
-    if (userIpSelected() && askIpAddress(LBGuiRack, m_state.GuiRack))
-        m_state.FGuiChanged = true;
+    if (m_state.CheckUserIpSelected())
+        askIpAddress(LBGuiRack, FormMainState::Part::GuiRack);
 }
 
 void TFormMain::LBCoreRackDblClick() {
     const int rack = LBCoreRack->ItemIndex();
-    if (rack < 0 || rack >= m_state.CoreRack.size() || !userIpSelected())
-        return;
-    AddUniqueIp(m_state.GuiRack, m_state.CoreRack[rack]);
-    SortIpList(m_state.GuiRack);
-    showList(LBGuiRack, m_state.GuiRack);
-    m_state.FGuiChanged = true;
+    if (rack >= 0 && rack < m_state.CoreRack().size())
+        m_state.GrantRacks({m_state.CoreRack()[rack]});
 }
 
 void TFormMain::BtnCoreRackMoveClick() {
-    if (m_state.CoreRack.isEmpty() || !userIpSelected())
-        return;
-    for (const QString &rack : selectedRows(LBCoreRack, m_state.CoreRack))
-        AddUniqueIp(m_state.GuiRack, rack);
-    SortIpList(m_state.GuiRack);
-    showList(LBGuiRack, m_state.GuiRack);
-    m_state.FGuiChanged = true;
+    if (!m_state.CoreRack().isEmpty())
+        m_state.GrantRacks(selectedRows(LBCoreRack, m_state.CoreRack()));
 }
 
 void TFormMain::BtnCoreGuiDelClick() {
     if (LBCoreGui->ItemIndex() < 0 && LBCoreGui->selectedItems().isEmpty())
         return;
-    const bool shownDeleted = !m_state.ShownUser.isEmpty() &&
-                              selectedRows(LBCoreGui, m_state.CoreGui).contains(m_state.ShownUser);
-    // The shown user's unsaved racks go only after the question; a failed save deletes nothing.
-    if (shownDeleted && m_state.FGuiChanged && !guarded([this] {
-            pullEdits();
-            syncShownUserIndex();
-            if (AskYesNo(QString::fromLatin1(kAskSaveGui)))
-                m_state.SaveGuiSection(m_state.ShownUser);
-        }))
-        return;
-    deleteSelectedIps(LBCoreGui, m_state.CoreGui);
-    m_state.FCoreChanged = true;
+    const QStringList users = selectedRows(LBCoreGui, m_state.CoreGui());
+    const bool shownDeleted = users.contains(m_state.ShownUser());
+    // The shown user's unsaved racks go only after the question; a save answered Yes that fails
+    // deletes nothing.
+    if (shownDeleted && m_state.GuiChanged()) {
+        bool proceed = false;
+        guarded([&] {
+            proceed = !AskYesNo(QString::fromLatin1(kAskSaveGui)) || m_state.SaveGuiSection();
+        });
+        if (!proceed)
+            return;
+    }
+    m_state.DeleteIps(FormMainState::Part::CoreGui, users);
     if (!shownDeleted) {
         // The racks on the right stay those of the user shown, who stays the one highlighted.
         highlightShownUser();
         return;
     }
-    // No user is shown afterwards: the racks on the right belonged to a deleted user, and saving
-    // them into whichever user now stands at that row would mix the users up.
-    {
-        const QScopedValueRollback filling(m_fillingLists, true);
-        LBCoreGui->SetItemIndex(-1);
-    }
-    syncUserIndex();
-    m_state.GuiRack.clear();
-    m_state.ShownUser.clear();
-    m_state.FGuiChanged = false;
-    showList(LBGuiRack, m_state.GuiRack);
+    // No user is shown afterwards: the racks on the right belonged to a deleted user.
+    const QScopedValueRollback filling(m_fillingLists, true);
+    LBCoreGui->SetItemIndex(-1);
 }
 
 void TFormMain::BtnCoreRackDelClick() {
-    if (deleteSelectedIps(LBCoreRack, m_state.CoreRack))
-        m_state.FCoreChanged = true;
+    deleteSelectedIps(LBCoreRack, FormMainState::Part::CoreRack);
 }
 
 void TFormMain::BtnGuiRackDelClick() {
-    if (deleteSelectedIps(LBGuiRack, m_state.GuiRack))
-        m_state.FGuiChanged = true;
+    deleteSelectedIps(LBGuiRack, FormMainState::Part::GuiRack);
 }
 
 void TFormMain::BtnSnmpCopyClick() {
-    for (int i = 0; i < 4; ++i)
-        EditSnmpDest[i]->SetValueAsInteger(EditSnmpHost[i]->ValueAsInteger());
-    EditSnmpDestPort->SetValueAsInteger(EditSnmpHostPort->ValueAsInteger());
+    m_state.CopySnmpHostToDest();
 }
 
 void TFormMain::BtnCoreSaveClick() {
-    guarded([this] {
-        pullEdits();
-        m_state.SaveCoreConfig();
-    });
+    guarded([this] { m_state.SaveCoreConfig(); });
 }
 
 void TFormMain::BtnGuiSaveClick() {
-    guarded([this] {
-        pullEdits();
-        syncShownUserIndex();
-        m_state.SaveGuiSection(m_state.ShownUser);
-    });
+    guarded([this] { m_state.SaveGuiSection(); });
 }
 
-void TFormMain::EditCoreGuiPortChange() {
-    if (m_state.FLoaded)
-        m_state.FCoreChanged = true;
+void TFormMain::EditCoreGuiPortChange(FormMainState::Field field) {
+    m_state.SetValue(field, shownInteger(fieldEdit(field)));
 }
 
 void TFormMain::PMenuSAClick() {
@@ -571,9 +427,18 @@ void TFormMain::PMenuSAClick() {
 }
 
 void TFormMain::BtnPathClick() {
-    DirDlg->SetSelectedFolderPath(m_state.CoreDir);
-    if (!SelectCoreFolder(true))
+    DirDlg->SetSelectedFolderPath(m_state.CoreDir());
+    const std::optional<QString> chosen = chooseCoreFolder(true);
+    if (!chosen)
         return;
+    QString candidate = *chosen;
+    if (!candidate.endsWith(u'/'))
+        candidate += u'/';
+    // The unsaved edits belong to the folder left: they are offered for saving there first, and
+    // a save that fails keeps the folder and the edits.
+    if (candidate == m_state.CoreDir() || !askToSaveBoth())
+        return;
+    applyCoreFolder(candidate);
     saveWindowSettings();
     showNote({QString::fromLatin1(kCaptionWarning), MessageNote::Icon::Warning,
               QString::fromLatin1(kTextRestart)});
@@ -598,23 +463,23 @@ void TFormMain::UDPSUDPRead(const QByteArray &datagram, const QHostAddress &send
     if (!isIpv4)
         return;
     QString address = QHostAddress(value).toString();
-    if (!NormalizeIpText(address) || !AddUniqueIp(m_state.CoreRack, address))
-        return;
-    // Announced racks stay at the end, in order of arrival, until the next load.
-    showList(LBCoreRack, m_state.CoreRack);
-    m_state.FCoreChanged = true;
+    if (NormalizeIpText(address))
+        m_state.AnnounceRack(address);
+}
+
+bool TFormMain::askToSaveBoth() {
+    bool saved = true;
+    const bool done = guarded([&] {
+        if (m_state.GuiChanged() && AskYesNo(QString::fromLatin1(kAskSaveGui)))
+            saved = m_state.SaveGuiSection();
+        if (saved && m_state.CoreChanged() && AskYesNo(QString::fromLatin1(kAskSaveCore)))
+            saved = m_state.SaveCoreConfig();
+    });
+    return done && saved;
 }
 
 bool TFormMain::FormCloseQuery() {
-    const bool saved = guarded([this] {
-        pullEdits();
-        syncShownUserIndex();
-        if (m_state.FGuiChanged && AskYesNo(QString::fromLatin1(kAskSaveGui)))
-            m_state.SaveGuiSection(m_state.ShownUser);
-        if (m_state.FCoreChanged && AskYesNo(QString::fromLatin1(kAskSaveCore)))
-            m_state.SaveCoreConfig();
-    });
-    if (!saved)
+    if (!askToSaveBoth())
         return false;
     saveWindowSettings();
     return true;
@@ -641,17 +506,24 @@ bool TFormMain::guarded(const std::function<void()> &step) {
 }
 
 std::optional<QString> TFormMain::guardedSelectFolder() {
-    std::optional<QString> chosen;
-    guarded([&] { chosen = SelectFolder(); });
-    // A name that Qt's file calls would turn into other bytes names another folder: it is
-    // refused, never stored or opened.
-    if (chosen && QFile::encodeName(*chosen) != TextToName(*chosen)) {
+    const QString caption = QString::fromLatin1(kCaptionError);
+    for (;;) {
+        std::optional<QString> chosen;
+        guarded([&] { chosen = SelectFolder(); });
+        if (!chosen)
+            return std::nullopt;
+        if (chosen->isEmpty()) {
+            showNote({caption, MessageNote::Icon::Error, QString::fromLatin1(kTextNoFolder)});
+            continue;
+        }
+        // A name that Qt's file calls would turn into other bytes names another folder: it is
+        // refused, never stored or opened.
+        if (QFile::encodeName(*chosen) == TextToName(*chosen))
+            return chosen;
         showNote(
-            {QString::fromLatin1(kCaptionError), MessageNote::Icon::Error,
+            {caption, MessageNote::Icon::Error,
              QString::fromLatin1(kTextFolderNotUtf8).arg(PathToDisplayText(TextToName(*chosen)))});
-        return std::nullopt;
     }
-    return chosen;
 }
 
 void TFormMain::ShowApplicationError(const QString &message) {
@@ -668,38 +540,30 @@ void TFormMain::showNote(const MessageNote &note, bool owned) {
 
 void TFormMain::saveWindowSettings() {
     guarded([this] {
-        m_state.Left = x();
-        m_state.Top = y();
+        m_state.SetWindowPosition(x(), y());
         m_state.SaveWindowSettings();
     });
 }
 
-void TFormMain::pullEdits() {
-    m_state.CoreGuiPort = EditCoreGuiPort->ValueAsInteger();
-    m_state.CoreRackPort = EditCoreRackPort->ValueAsInteger();
-    for (int i = 0; i < 4; ++i) {
-        m_state.SnmpHost[i] = EditSnmpHost[i]->ValueAsInteger();
-        m_state.SnmpDest[i] = EditSnmpDest[i]->ValueAsInteger();
+void TFormMain::showPart(FormMainState::Part part) {
+    switch (part) {
+    case FormMainState::Part::CoreGui:
+        showList(LBCoreGui, m_state.CoreGui());
+        break;
+    case FormMainState::Part::CoreRack:
+        showList(LBCoreRack, m_state.CoreRack());
+        break;
+    case FormMainState::Part::GuiRack:
+        showList(LBGuiRack, m_state.GuiRack());
+        break;
+    case FormMainState::Part::Values:
+        for (int i = 0; i < FormMainState::kFieldCount; ++i) {
+            const auto field = FormMainState::Field(i);
+            fieldEdit(field)->SetValue(double(m_state.Value(field)));
+        }
+        EditGuiRackPort->SetValueAsInteger(m_state.GuiRackPort());
+        break;
     }
-    m_state.SnmpHostPort = EditSnmpHostPort->ValueAsInteger();
-    m_state.SnmpDestPort = EditSnmpDestPort->ValueAsInteger();
-}
-
-void TFormMain::pushEdits() {
-    EditCoreGuiPort->SetValueAsInteger(m_state.CoreGuiPort);
-    EditCoreRackPort->SetValueAsInteger(m_state.CoreRackPort);
-    for (int i = 0; i < 4; ++i) {
-        EditSnmpHost[i]->SetValueAsInteger(m_state.SnmpHost[i]);
-        EditSnmpDest[i]->SetValueAsInteger(m_state.SnmpDest[i]);
-    }
-    EditSnmpHostPort->SetValueAsInteger(m_state.SnmpHostPort);
-    EditSnmpDestPort->SetValueAsInteger(m_state.SnmpDestPort);
-    EditGuiRackPort->SetValueAsInteger(m_state.GuiRackPort);
-}
-
-void TFormMain::syncUserIndex() {
-    const int index = LBCoreGui->ItemIndex();
-    m_state.CoreGuiIndex = index < m_state.CoreGui.size() ? index : -1;
 }
 
 void TFormMain::showList(TKxListBox *box, const QStringList &rows) {
@@ -719,46 +583,35 @@ void TFormMain::showList(TKxListBox *box, const QStringList &rows) {
     box->SetItemIndex(current ? int(rows.indexOf(currentText)) : -1);
 }
 
-void TFormMain::showLists() {
-    showList(LBCoreGui, m_state.CoreGui);
-    showList(LBCoreRack, m_state.CoreRack);
-    showList(LBGuiRack, m_state.GuiRack);
-}
-
-bool TFormMain::askIpAddress(TKxListBox *box, QStringList &rows) {
+void TFormMain::askIpAddress(TKxListBox *box, FormMainState::Part part) {
     // From the list's client area, inside its frame.
     const QPoint anchor =
         box->viewport()->mapToGlobal(QPoint(0, box->height() / 2 - m_formAddr->height() / 2));
     m_formAddr->move(anchor.x() - 1, anchor.y());
-    if (ExecAddressDialog(*m_formAddr) != TFormAddr::kModalOk)
-        return false;
-    QString text = m_formAddr->AddressText();
-    if (!NormalizeIpText(text))
-        return false;
-    AddUniqueIp(rows, text);
-    SortIpList(rows);
-    showList(box, rows);
-    syncUserIndex();
-    return true;
+    if (ExecAddressDialog(*m_formAddr) == TFormAddr::kModalOk)
+        m_state.AddIp(part, m_formAddr->AddressText());
 }
 
-bool TFormMain::deleteSelectedIps(TKxListBox *box, QStringList &rows) {
-    if (box->ItemIndex() < 0 && box->selectedItems().isEmpty())
-        return false;
-    for (const QString &row : selectedRows(box, rows))
-        rows.removeOne(row);
-    showList(box, rows);
-    return true;
+void TFormMain::deleteSelectedIps(TKxListBox *box, FormMainState::Part part) {
+    if (box->ItemIndex() >= 0 || !box->selectedItems().isEmpty())
+        m_state.DeleteIps(part, selectedRows(box, m_state.List(part)));
 }
 
-void TFormMain::syncShownUserIndex() {
-    // The user whose racks are shown is the selected user, wherever the caret stands; a current
-    // row whose racks were never loaded (after a delete) counts as no user.
-    m_state.CoreGuiIndex =
-        m_state.ShownUser.isEmpty() ? -1 : int(m_state.CoreGui.indexOf(m_state.ShownUser));
-}
-
-bool TFormMain::userIpSelected() {
-    syncShownUserIndex();
-    return m_state.CheckUserIpSelected();
+TKxNumericEdit *TFormMain::fieldEdit(FormMainState::Field field) const {
+    using Field = FormMainState::Field;
+    switch (field) {
+    case Field::CoreGuiPort:
+        return EditCoreGuiPort;
+    case Field::CoreRackPort:
+        return EditCoreRackPort;
+    case Field::SnmpHostPort:
+        return EditSnmpHostPort;
+    case Field::SnmpDestPort:
+        return EditSnmpDestPort;
+    default:
+        break;
+    }
+    const int i = int(field);
+    return i < int(Field::SnmpDest1) ? EditSnmpHost[i - int(Field::SnmpHost1)]
+                                     : EditSnmpDest[i - int(Field::SnmpDest1)];
 }

@@ -52,7 +52,8 @@ public:
     void BtnSnmpCopyClick();
     void BtnCoreSaveClick();
     void BtnGuiSaveClick();
-    void EditCoreGuiPortChange();
+    // An edit of the core file's values changed: its value goes to the state.
+    void EditCoreGuiPortChange(FormMainState::Field field);
     void PMenuSAClick();
     void BtnPathClick();
     void BtnRackFindClick();
@@ -113,26 +114,30 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildLeftPanel(QWidget *panel);
-    void buildRightPanel(QWidget *panel);
-    TKxListBox *newList(QWidget *parent, const QRect &geometry);
-    TKxNumericEdit *newEdit(QWidget *parent, const QRect &geometry, int value);
     void popupListMenu(TKxListBox *list, const QPoint &position);
 
     // Runs a handler step; a failed write or any other error shows the error box, false then.
     // A save the person declined shows nothing more and gives false too.
     bool guarded(const std::function<void()> &step);
-    // SelectFolder; a failure of the dialog counts as cancelled, and so does a folder whose name
-    // is not UTF-8, which is refused with a box naming it.
+    // SelectFolder; a failure of the dialog counts as cancelled. A choice that is no folder (the
+    // Desktop, Computer) or whose name is not UTF-8 is refused with a box saying so, and the
+    // dialog is offered again.
     std::optional<QString> guardedSelectFolder();
+    // The folder to use: the remembered one unless forced, else the dialog's choice; the
+    // program's folder, with its warning, when the dialog is cancelled unforced; nothing when it
+    // is cancelled forced.
+    std::optional<QString> chooseCoreFolder(bool force);
+    // Makes the folder the core folder and shows it; true when that changed it.
+    bool applyCoreFolder(const QString &folder);
+    // The save questions of closing, gui side first; false when a save answered Yes failed or
+    // was refused, so the edits stay and nothing may be dropped.
+    bool askToSaveBoth();
+    // Keeps the window where a screen shows it.
+    void keepOnScreen();
     void showNote(const MessageNote &note, bool owned = true);
     void saveWindowSettings();
-    // Copies what the operator edited in the controls into the state.
-    void pullEdits();
-    void pushEdits();
-    void syncUserIndex();
-    // syncUserIndex, with no user while none is shown.
-    void syncShownUserIndex();
+    // Shows the part of the state that changed.
+    void showPart(FormMainState::Part part);
     // Refills a list box from its rows, keeping the selected and the current row by text.
     void showList(TKxListBox *box, const QStringList &rows);
     // Keeps the user shown highlighted: LBCoreGuiClick when the current row of the user list is
@@ -142,9 +147,11 @@ private:
     // Makes the user shown the only one selected and the current row.
     void highlightShownUser();
     void showLists();
-    bool askIpAddress(TKxListBox *box, QStringList &rows);
-    bool deleteSelectedIps(TKxListBox *box, QStringList &rows);
-    bool userIpSelected();
+    // The address pop-up beside the list; its address goes to the list of that part.
+    void askIpAddress(TKxListBox *box, FormMainState::Part part);
+    // Delete in a list: its highlighted rows go, when it has a caret or highlighted rows.
+    void deleteSelectedIps(TKxListBox *box, FormMainState::Part part);
+    TKxNumericEdit *fieldEdit(FormMainState::Field field) const;
 
     FormMainState m_state;
     QString m_appDir;

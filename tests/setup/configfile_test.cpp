@@ -66,10 +66,8 @@ TEST(ConfigFileTest, BytesThatAreNoEightBitTextAreNamed) {
 class ConfigFileSaveTest : public ::testing::Test {
 protected:
     ConfigFileSaveTest() {
-        state.CoreDir = m_dir.path() + "/core/";
-        QDir().mkpath(state.CoreDir);
-        state.IniPath = m_dir.filePath("netsetup.ini");
-        state.DatPath = m_dir.filePath("netsetup.dat");
+        state.SetCoreDir(m_dir.path() + "/core/");
+        QDir().mkpath(state.CoreDir());
         state.OnMessage = [this](const MessageNote &note) { notes.push_back(note); };
         state.OnWarningQuestion = [this](const QString &text) {
             warnings.append(text);
@@ -88,7 +86,6 @@ protected:
         put(gui(), guiBytes);
         warnings.clear();
         state.LoadCoreConfig();
-        state.CoreGuiIndex = 0;
         state.LoadGuiSection("10.0.0.1");
     }
 
@@ -105,7 +102,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    FormMainState state;
+    FormMainState state{m_dir.filePath("netsetup.ini"), m_dir.filePath("netsetup.dat")};
     std::vector<MessageNote> notes;
     QStringList warnings;
     bool answer = false;
@@ -158,23 +155,22 @@ TEST_F(ConfigFileSaveTest, AnUndecodableCoreFileIsWrittenOverOnlyWhenThePersonSa
         warnings.clear();
         state.LoadCoreConfig();
         EXPECT_EQ(notes, std::vector<MessageNote>{cannotRead(core(), c.problem)});
-        EXPECT_TRUE(state.CoreGui.isEmpty());
+        EXPECT_TRUE(state.CoreGui().isEmpty());
 
-        state.CoreGui = {"10.0.0.3"};
-        state.FCoreChanged = true;
+        state.AddIp(FormMainState::Part::CoreGui, "10.0.0.3");
         answer = false;
         EXPECT_THROW(state.SaveCoreConfig(), SaveDeclined);
         EXPECT_EQ(warnings, QStringList{askReplace(core(), c.problem, true)});
         EXPECT_EQ(contents(core()), c.bytes);
         EXPECT_EQ(contents(gui()), kGui);
-        EXPECT_TRUE(state.FCoreChanged);
+        EXPECT_TRUE(state.CoreChanged());
 
         answer = true;
         state.SaveCoreConfig();
         EXPECT_TRUE(contents(core()).startsWith(
             "[NETWORK_SETTINGS]\r\nresolved_gui_list= 10.0.0.3\r\ngui_port= 5005\r\n"));
         EXPECT_FALSE(QFile::exists(gui())) << "no section names a listed user";
-        EXPECT_FALSE(state.FCoreChanged);
+        EXPECT_FALSE(state.CoreChanged());
     }
 }
 
@@ -188,10 +184,10 @@ TEST_F(ConfigFileSaveTest, AnUndecodableGuiFileIsNeitherPrunedNorWrittenOverUnas
         state.LoadGuiSection("10.0.0.2");
         state.LoadGuiSection("10.0.0.1");
         EXPECT_EQ(notes, std::vector<MessageNote>{cannotRead(gui(), c.problem)});
-        EXPECT_TRUE(state.GuiRack.isEmpty());
+        EXPECT_TRUE(state.GuiRack().isEmpty());
 
         notes.clear();
-        state.CoreGui = {"10.0.0.1"};
+        state.DeleteIps(FormMainState::Part::CoreGui, {"10.0.0.2"});
         state.SaveCoreConfig();
         EXPECT_EQ(contents(gui()), c.bytes);
         EXPECT_EQ(notes, (std::vector<MessageNote>{
@@ -202,19 +198,18 @@ TEST_F(ConfigFileSaveTest, AnUndecodableGuiFileIsNeitherPrunedNorWrittenOverUnas
                              {"Info", MessageNote::Icon::Information, kTextCoreSaved}}));
         EXPECT_TRUE(warnings.isEmpty());
 
-        state.GuiRack = {"10.0.0.7"};
-        state.FGuiChanged = true;
+        state.AddIp(FormMainState::Part::GuiRack, "10.0.0.7");
         answer = false;
-        EXPECT_THROW(state.SaveGuiSection("10.0.0.1"), SaveDeclined);
+        EXPECT_THROW(state.SaveGuiSection(), SaveDeclined);
         EXPECT_EQ(warnings, QStringList{askReplace(gui(), c.problem, false)});
         EXPECT_EQ(contents(gui()), c.bytes);
-        EXPECT_TRUE(state.FGuiChanged);
+        EXPECT_TRUE(state.GuiChanged());
 
         answer = true;
-        state.SaveGuiSection("10.0.0.1");
+        state.SaveGuiSection();
         EXPECT_EQ(contents(gui()),
                   "[10.0.0.1]\r\nresolved_rack_list= 10.0.0.7\r\ngui_port= 5005\r\n");
-        EXPECT_FALSE(state.FGuiChanged);
+        EXPECT_FALSE(state.GuiChanged());
     }
 }
 
@@ -227,14 +222,14 @@ TEST_F(ConfigFileSaveTest, ACoreFileTheUserMayNotReadIsReportedAndLeftWhole) {
     put(core(), kCore);
     put(gui(), kGui);
     ASSERT_EQ(::chmod(QFile::encodeName(core()).constData(), 0600), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(state.CoreDir).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(state.CoreDir()).constData(), 0777), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(gui()).constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     EXPECT_TRUE(PassesAsNobody([&] {
         state.LoadCoreConfig();
         bool passed = notes == std::vector<MessageNote>{cannotRead(core(), "Permission denied")};
-        passed = passed && state.CoreGui.isEmpty();
-        state.CoreGui = {"10.0.0.3"};
+        passed = passed && state.CoreGui().isEmpty();
+        state.AddIp(FormMainState::Part::CoreGui, "10.0.0.3");
         try {
             state.SaveCoreConfig();
             return false;
@@ -291,23 +286,22 @@ TEST_F(ConfigFileSaveTest, ASaveAsksBeforeOverwritingAnotherProgramsEdits) {
                 rewrite(path, c.other);
 
             answer = yes;
-            state.CoreRack.append("10.0.0.10");
-            state.GuiRack.append("10.0.0.10");
-            state.FCoreChanged = state.FGuiChanged = true;
+            state.AddIp(FormMainState::Part::CoreRack, "10.0.0.10");
+            state.AddIp(FormMainState::Part::GuiRack, "10.0.0.10");
             const auto save = [&] {
                 if (c.coreFile)
                     state.SaveCoreConfig();
                 else
-                    state.SaveGuiSection("10.0.0.1");
+                    state.SaveGuiSection();
             };
             if (c.asks && !yes) {
                 EXPECT_THROW(save(), SaveDeclined);
                 EXPECT_EQ(contents(path), c.other);
-                EXPECT_TRUE(c.coreFile ? state.FCoreChanged : state.FGuiChanged);
-                EXPECT_TRUE(state.CoreRack.contains("10.0.0.10"));
+                EXPECT_TRUE(c.coreFile ? state.CoreChanged() : state.GuiChanged());
+                EXPECT_TRUE(state.CoreRack().contains("10.0.0.10"));
             } else {
                 save();
-                EXPECT_FALSE(c.coreFile ? state.FCoreChanged : state.FGuiChanged);
+                EXPECT_FALSE(c.coreFile ? state.CoreChanged() : state.GuiChanged());
                 EXPECT_TRUE(contents(path).contains("10.0.0.9, 10.0.0.10"));
             }
             EXPECT_EQ(warnings,
@@ -331,12 +325,12 @@ TEST_F(ConfigFileSaveTest, APruneKeepsAnotherProgramsGuiChangeToAskAbout) {
         load(kCore, kGui);
         if (otherChange)
             rewrite(gui(), kGui + "; a note\r\n");
-        state.CoreGui = {"10.0.0.1"};
+        state.DeleteIps(FormMainState::Part::CoreGui, {"10.0.0.2"});
         state.SaveCoreConfig();
         EXPECT_FALSE(contents(gui()).contains("[10.0.0.2]"));
-        state.GuiRack = {"10.0.0.7"};
+        state.AddIp(FormMainState::Part::GuiRack, "10.0.0.7");
         answer = true;
-        state.SaveGuiSection("10.0.0.1");
+        state.SaveGuiSection();
         EXPECT_EQ(warnings, otherChange ? QStringList{askOverwrite(gui(), false)} : QStringList());
     }
 }

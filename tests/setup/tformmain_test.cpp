@@ -17,8 +17,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,6 +37,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -185,7 +188,8 @@ protected:
         form->SelectFolder = [this] {
             ++folderDialogs;
             dialogStart = form->DirDlg->SelectedFolderPath();
-            return chosenFolder;
+            // Answered once; the dialog offered again is cancelled.
+            return std::exchange(chosenFolder, std::nullopt);
         };
         form->ExecAddressDialog = [this](TFormAddr &dialog) {
             ++addressDialogs;
@@ -201,7 +205,7 @@ protected:
         create();
         form->FormCreate();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(form->State().FLoaded);
+        ASSERT_TRUE(form->State().Loaded());
     }
 
     // Starts shown and active, clicks the user at the row and gives it the first rack with ">>".
@@ -255,7 +259,7 @@ protected:
 TEST_F(TFormMainTest, StartupWithMissingFilesReportsEachAndLoadsDefaults) {
     create();
     form->FormCreate();
-    EXPECT_FALSE(form->State().FLoaded) << "the load waits for the first idle moment";
+    EXPECT_FALSE(form->State().Loaded()) << "the load waits for the first idle moment";
     EXPECT_TRUE(boxes.empty());
     QCoreApplication::processEvents();
 
@@ -271,7 +275,7 @@ TEST_F(TFormMainTest, StartupWithMissingFilesReportsEachAndLoadsDefaults) {
     // Ports show without digit grouping, octets keep the format.
     EXPECT_EQ(form->EditCoreGuiPort->DisplayFormat(), "");
     EXPECT_EQ(form->EditSnmpHost[0]->DisplayFormat(), ",0;(,0)");
-    EXPECT_FALSE(form->State().FCoreChanged);
+    EXPECT_FALSE(form->State().CoreChanged());
     EXPECT_EQ(form->pos(), QPoint(30, 40));
 }
 
@@ -311,7 +315,7 @@ TEST_F(TFormMainTest, FolderChoiceAtStartup) {
         form->FormCreate();
         EXPECT_EQ(folderDialogs, c.dialogs);
         EXPECT_EQ(boxes, c.boxes);
-        EXPECT_EQ(form->State().CoreDir, c.coreDir);
+        EXPECT_EQ(form->State().CoreDir(), c.coreDir);
         // The window state is written at every start, with the folder chosen.
         EXPECT_EQ(read(paths.IniPath, "WINDOW", "PATH"), c.coreDir.toUtf8());
         form.reset();
@@ -328,15 +332,14 @@ TEST_F(TFormMainTest, SelectingAUserLoadsItsRacks) {
     EXPECT_EQ(form->LBCoreGui->ItemIndex(), 0);
     EXPECT_EQ(rows(form->LBGuiRack), QStringList({"10.0.0.3", "10.0.0.9"}));
     EXPECT_EQ(form->EditGuiRackPort->ValueAsInteger(), 6000);
-    EXPECT_EQ(form->State().ShownUser, "10.0.0.1");
+    EXPECT_EQ(form->State().ShownUser(), "10.0.0.1");
 
     selectUser(1);
     EXPECT_TRUE(rows(form->LBGuiRack).isEmpty());
     EXPECT_EQ(form->EditGuiRackPort->ValueAsInteger(), 5005) << "the core port by default";
-    EXPECT_EQ(form->State().ShownUser, "192.168.0.1");
-    EXPECT_EQ(form->State().CoreGuiIndex, 1);
+    EXPECT_EQ(form->State().ShownUser(), "192.168.0.1");
     EXPECT_TRUE(questions.isEmpty());
-    EXPECT_FALSE(form->State().FGuiChanged);
+    EXPECT_FALSE(form->State().GuiChanged());
 }
 
 TEST_F(TFormMainTest, AddingAnAddressNormalisesSortsAndRefusesDuplicates) {
@@ -371,8 +374,8 @@ TEST_F(TFormMainTest, AddingAnAddressNormalisesSortsAndRefusesDuplicates) {
         form->LBCoreRack->OnKeyDown(form->LBCoreRack, key, Qt::NoModifier);
         EXPECT_EQ(key, 0);
         EXPECT_EQ(rows(form->LBCoreRack), c.rows);
-        EXPECT_EQ(form->State().CoreRack, c.rows);
-        EXPECT_EQ(form->State().FCoreChanged, c.changed);
+        EXPECT_EQ(form->State().CoreRack(), c.rows);
+        EXPECT_EQ(form->State().CoreChanged(), c.changed);
         form.reset();
     }
 }
@@ -404,7 +407,7 @@ TEST_F(TFormMainTest, GuiEditsNeedAShownUser) {
     EXPECT_EQ(boxes, (std::vector<Box>(3, kNoUser)));
     EXPECT_EQ(addressDialogs, 0);
     EXPECT_TRUE(rows(form->LBGuiRack).isEmpty());
-    EXPECT_FALSE(form->State().FGuiChanged);
+    EXPECT_FALSE(form->State().GuiChanged());
 }
 
 TEST_F(TFormMainTest, RacksGoToTheShownUser) {
@@ -413,7 +416,7 @@ TEST_F(TFormMainTest, RacksGoToTheShownUser) {
     selectRacks({2, 0});
     form->BtnCoreRackMoveClick();
     EXPECT_EQ(rows(form->LBGuiRack), QStringList({"10.0.0.3", "10.0.0.9"}));
-    EXPECT_TRUE(form->State().FGuiChanged);
+    EXPECT_TRUE(form->State().GuiChanged());
     selectRacks({1});
     form->LBCoreRackDblClick();
     EXPECT_EQ(rows(form->LBGuiRack), QStringList({"10.0.0.3", "10.0.0.7", "10.0.0.9"}));
@@ -421,10 +424,10 @@ TEST_F(TFormMainTest, RacksGoToTheShownUser) {
     // ">>" with nothing selected still marks the side changed.
     form->BtnGuiSaveClick();
     EXPECT_EQ(boxes, (std::vector<Box>{kGuiMissing, kGuiSaved}));
-    EXPECT_FALSE(form->State().FGuiChanged);
+    EXPECT_FALSE(form->State().GuiChanged());
     form->LBCoreRack->clearSelection();
     form->BtnCoreRackMoveClick();
-    EXPECT_TRUE(form->State().FGuiChanged);
+    EXPECT_TRUE(form->State().GuiChanged());
     EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.1", "resolved_rack_list"),
               "10.0.0.3, 10.0.0.7, 10.0.0.9");
 }
@@ -444,7 +447,7 @@ TEST_F(TFormMainTest, SwitchingUsersSavesIntoTheUserShownEvenAfterAResort) {
     EXPECT_EQ(questions, QStringList({kAskGui}));
     EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.1", "resolved_rack_list"), "10.0.0.9");
     EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.0", "resolved_rack_list"), "<none>");
-    EXPECT_EQ(form->State().ShownUser, "192.168.0.1");
+    EXPECT_EQ(form->State().ShownUser(), "192.168.0.1");
 
     // No discards the edits of the user left.
     selectRacks({0});
@@ -452,7 +455,7 @@ TEST_F(TFormMainTest, SwitchingUsersSavesIntoTheUserShownEvenAfterAResort) {
     answerYes = false;
     selectUser(0);
     EXPECT_EQ(read(coreDir + "gui_config.conf", "192.168.0.1", "resolved_rack_list"), "<none>");
-    EXPECT_FALSE(form->State().FGuiChanged);
+    EXPECT_FALSE(form->State().GuiChanged());
 }
 
 TEST_F(TFormMainTest, SwitchingUsersUsesTheConsolePortAsEdited) {
@@ -502,7 +505,7 @@ TEST_F(TFormMainTest, ARackFoundByAnnouncementIsAppendedUnsorted) {
         SCOPED_TRACE(c.name);
         form->UDPSUDPRead(c.datagram, QHostAddress(c.sender));
         EXPECT_EQ(rows(form->LBCoreRack), c.rows);
-        EXPECT_EQ(form->State().FCoreChanged, c.changed);
+        EXPECT_EQ(form->State().CoreChanged(), c.changed);
         form->BtnCoreSaveClick();
     }
 }
@@ -526,7 +529,7 @@ TEST_F(TFormMainTest, FindListensForAnnouncements) {
     poll.start(1);
     loop.exec();
     EXPECT_EQ(rows(form->LBCoreRack), QStringList({"127.0.0.1"}));
-    EXPECT_TRUE(form->State().FCoreChanged);
+    EXPECT_TRUE(form->State().CoreChanged());
 
     form->BtnRackFindClick();
     EXPECT_FALSE(form->UDPS()->Active());
@@ -610,7 +613,7 @@ TEST_F(TFormMainTest, CloseWithUnsavedChangesAsksBothAndSavesOnYes) {
     put(coreDir + "gui_config.conf", "[10.0.0.1]\r\nresolved_rack_list= \r\ngui_port= 5005\r\n");
     start();
     form->EditCoreRackPort->setText("6003");
-    EXPECT_TRUE(form->State().FCoreChanged) << "an edit after loading counts";
+    EXPECT_TRUE(form->State().CoreChanged()) << "an edit after loading counts";
     selectRacks({0});
     form->BtnCoreRackMoveClick();
 
@@ -619,8 +622,8 @@ TEST_F(TFormMainTest, CloseWithUnsavedChangesAsksBothAndSavesOnYes) {
     EXPECT_EQ(boxes, (std::vector<Box>{kGuiSaved, kCoreSaved}));
     EXPECT_EQ(read(coreDir + "core_config.conf", "NETWORK_SETTINGS", "rack_port"), "6003");
     EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.1", "resolved_rack_list"), "10.0.0.9");
-    EXPECT_FALSE(form->State().FCoreChanged);
-    EXPECT_FALSE(form->State().FGuiChanged);
+    EXPECT_FALSE(form->State().CoreChanged());
+    EXPECT_FALSE(form->State().GuiChanged());
 }
 
 TEST_F(TFormMainTest, CloseWithNoDiscardsAndStillCloses) {
@@ -633,7 +636,7 @@ TEST_F(TFormMainTest, CloseWithNoDiscardsAndStillCloses) {
     const QByteArray core = contents(coreDir + "core_config.conf");
     // The host endpoint differs from the destination, so the copy is a change of the core side.
     form->BtnSnmpCopyClick();
-    ASSERT_TRUE(form->State().FCoreChanged);
+    ASSERT_TRUE(form->State().CoreChanged());
     selectRacks({0});
     form->BtnCoreRackMoveClick();
     answerYes = false;
@@ -650,7 +653,7 @@ TEST_F(TFormMainTest, AFailedSaveWhileClosingKeepsTheWindowOpen) {
     form->BtnCoreRackDelClick();
     selectRacks({0});
     form->BtnCoreRackDelClick();
-    ASSERT_TRUE(form->State().FCoreChanged);
+    ASSERT_TRUE(form->State().CoreChanged());
     ASSERT_TRUE(QDir(coreDir).removeRecursively());
     boxes.clear();
     answerWarning = true;
@@ -662,7 +665,7 @@ TEST_F(TFormMainTest, AFailedSaveWhileClosingKeepsTheWindowOpen) {
     EXPECT_EQ(boxes,
               (std::vector<Box>{applicationError("Unable to write to " + coreDir +
                                                  "core_config.conf: No such file or directory.")}));
-    EXPECT_TRUE(form->State().FCoreChanged);
+    EXPECT_TRUE(form->State().CoreChanged());
 
     // Once the folder is back the same close saves and goes through.
     QDir().mkpath(coreDir);
@@ -686,9 +689,8 @@ TEST_F(TFormMainTest, DeletingUsersShowsNoUser) {
     EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.1", "resolved_rack_list"), "10.0.0.9");
     EXPECT_EQ(rows(form->LBCoreGui), QStringList({"10.0.0.2", "10.0.0.3"}));
     EXPECT_TRUE(rows(form->LBGuiRack).isEmpty());
-    EXPECT_EQ(form->State().ShownUser, "");
-    EXPECT_EQ(form->State().CoreGuiIndex, -1);
-    EXPECT_TRUE(form->State().FCoreChanged);
+    EXPECT_EQ(form->State().ShownUser(), "");
+    EXPECT_TRUE(form->State().CoreChanged());
 
     boxes.clear();
     form->BtnGuiRackAddClick();
@@ -697,10 +699,10 @@ TEST_F(TFormMainTest, DeletingUsersShowsNoUser) {
     // The caret on the next user shows nobody; once selected, that user shows its own racks.
     form->LBCoreGui->SetItemIndex(0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->State().ShownUser, "");
+    EXPECT_EQ(form->State().ShownUser(), "");
     form->LBCoreGui->item(0)->setSelected(true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->State().ShownUser, "10.0.0.2");
+    EXPECT_EQ(form->State().ShownUser(), "10.0.0.2");
     EXPECT_TRUE(rows(form->LBGuiRack).isEmpty());
     boxes.clear();
     questions.clear();
@@ -741,7 +743,7 @@ TEST_F(TFormMainTest, CtrlClicksNeverShowAUserWhoIsNotHighlighted) {
         clickRow(form->LBCoreGui, step.row, Qt::LeftButton, step.modifiers);
         QCoreApplication::processEvents();
         EXPECT_EQ(selectedTexts(form->LBCoreGui), step.selected);
-        EXPECT_EQ(form->State().ShownUser, step.shown);
+        EXPECT_EQ(form->State().ShownUser(), step.shown);
         EXPECT_EQ(rows(form->LBGuiRack), QStringList{"10.0.0." + step.shown.mid(7).repeated(2)});
     }
     EXPECT_TRUE(questions.isEmpty());
@@ -762,7 +764,7 @@ TEST_F(TFormMainTest, NoRackEditIsLostWhileUsersAreClickedAndDeleted) {
          true,
          [](TFormMain &f) {
              clickRow(f.LBCoreGui, 0, Qt::RightButton);
-             EXPECT_EQ(f.State().ShownUser, "10.0.0.1");
+             EXPECT_EQ(f.State().ShownUser(), "10.0.0.1");
              pressKey(f.LBCoreGui, Qt::Key_Delete, "\x7f");
          },
          {kAskGui, kAskCore},
@@ -781,7 +783,7 @@ TEST_F(TFormMainTest, NoRackEditIsLostWhileUsersAreClickedAndDeleted) {
          true,
          [](TFormMain &f) {
              pressKey(f.LBCoreGui, Qt::Key_Down, QString());
-             EXPECT_EQ(f.State().ShownUser, "10.0.0.3");
+             EXPECT_EQ(f.State().ShownUser(), "10.0.0.3");
          },
          {kAskGui},
          "10.0.0.7",
@@ -791,10 +793,10 @@ TEST_F(TFormMainTest, NoRackEditIsLostWhileUsersAreClickedAndDeleted) {
          [](TFormMain &f) {
              pressKey(f.LBCoreGui, Qt::Key_Down, QString(), Qt::ControlModifier);
              EXPECT_EQ(f.LBCoreGui->ItemIndex(), 2);
-             EXPECT_EQ(f.State().ShownUser, "10.0.0.2");
+             EXPECT_EQ(f.State().ShownUser(), "10.0.0.2");
              // Selecting the row at the caret shows its user.
              clickRow(f.LBCoreGui, 2, Qt::LeftButton, Qt::ControlModifier);
-             EXPECT_EQ(f.State().ShownUser, "10.0.0.3");
+             EXPECT_EQ(f.State().ShownUser(), "10.0.0.3");
              EXPECT_EQ(selectedTexts(f.LBCoreGui), QStringList({"10.0.0.2", "10.0.0.3"}));
              // Deleting both asks before the racks of the user shown go.
              clickButton(f.BtnCoreGuiDel);
@@ -806,7 +808,7 @@ TEST_F(TFormMainTest, NoRackEditIsLostWhileUsersAreClickedAndDeleted) {
          true,
          [](TFormMain &f) {
              pressKey(f.LBCoreGui, Qt::Key_Delete, "\x7f");
-             EXPECT_EQ(f.State().ShownUser, "");
+             EXPECT_EQ(f.State().ShownUser(), "");
          },
          // The core save then erases the deleted user's section.
          {kAskGui, kAskCore},
@@ -818,7 +820,7 @@ TEST_F(TFormMainTest, NoRackEditIsLostWhileUsersAreClickedAndDeleted) {
              // Ctrl+click takes the shown user out of the selection and leaves it current.
              clickRow(f.LBCoreGui, 1, Qt::LeftButton, Qt::ControlModifier);
              clickButton(f.BtnCoreGuiDel);
-             EXPECT_EQ(f.State().ShownUser, "10.0.0.2");
+             EXPECT_EQ(f.State().ShownUser(), "10.0.0.2");
              EXPECT_EQ(rows(f.LBGuiRack), QStringList{"10.0.0.7"});
          },
          {kAskGui, kAskCore},
@@ -839,13 +841,13 @@ TEST_F(TFormMainTest, NoRackEditIsLostWhileUsersAreClickedAndDeleted) {
         octets = {10, 0, 0, 7};
 
         clickRow(form->LBCoreGui, 1);
-        EXPECT_EQ(form->State().ShownUser, "10.0.0.2");
+        EXPECT_EQ(form->State().ShownUser(), "10.0.0.2");
         clickButton(form->BtnGuiRackAdd);
         ASSERT_EQ(rows(form->LBGuiRack), QStringList{"10.0.0.7"});
         form->LBCoreGui->setFocus();
         c.act(*form);
         // The user highlighted is the user shown, and a highlighted current row is that user.
-        const QString shown = form->State().ShownUser;
+        const QString shown = form->State().ShownUser();
         EXPECT_EQ(selectedTexts(form->LBCoreGui),
                   shown.isEmpty() ? QStringList() : QStringList{shown});
         if (const QListWidgetItem *current = form->LBCoreGui->currentItem();
@@ -896,7 +898,7 @@ TEST_F(TFormMainTest, MovingToAnotherUserAsksOneQuestion) {
         put(coreDir + "gui_config.conf", "[10.0.0.2]\r\nresolved_rack_list= 10.0.0.8\r\n");
         const QByteArray guiBefore = contents(coreDir + "gui_config.conf");
         startAndGrantFirstRack(0);
-        ASSERT_TRUE(form->State().FGuiChanged);
+        ASSERT_TRUE(form->State().GuiChanged());
         if (c.saveFails) {
             ASSERT_TRUE(QDir(coreDir).removeRecursively());
         }
@@ -912,11 +914,11 @@ TEST_F(TFormMainTest, MovingToAnotherUserAsksOneQuestion) {
         QCoreApplication::processEvents();
 
         EXPECT_EQ(questions, QStringList{kAskGui});
-        EXPECT_EQ(form->State().ShownUser, c.shown);
+        EXPECT_EQ(form->State().ShownUser(), c.shown);
         EXPECT_TRUE(selectedTexts(form->LBCoreGui).contains(c.shown));
         EXPECT_EQ(form->LBCoreGui->currentItem()->text(), c.shown);
         EXPECT_EQ(rows(form->LBGuiRack), c.shownRacks);
-        EXPECT_EQ(form->State().FGuiChanged, c.saveFails);
+        EXPECT_EQ(form->State().GuiChanged(), c.saveFails);
         if (c.saveFails) {
             EXPECT_EQ(warnings, QStringList{changedOnDisk(coreDir + "gui_config.conf")});
             EXPECT_EQ(boxes, (std::vector<Box>{
@@ -946,7 +948,7 @@ TEST_F(TFormMainTest, EscapeInTheUserListLosesNoEditAndKeepsDelete) {
     pressKey(form->LBCoreGui, Qt::Key_Escape, "\x1b");
     EXPECT_EQ(selectedTexts(form->LBCoreGui), QStringList{"10.0.0.2"});
     EXPECT_EQ(form->LBCoreGui->ItemIndex(), 1);
-    EXPECT_EQ(form->State().ShownUser, "10.0.0.2");
+    EXPECT_EQ(form->State().ShownUser(), "10.0.0.2");
 
     // Save of the right-hand side refused by nothing: it goes to the user shown.
     boxes.clear();
@@ -956,13 +958,13 @@ TEST_F(TFormMainTest, EscapeInTheUserListLosesNoEditAndKeepsDelete) {
 
     // ">>" of a rack the user has already marks the racks changed.
     clickButton(form->BtnCoreRackMove);
-    ASSERT_TRUE(form->State().FGuiChanged);
+    ASSERT_TRUE(form->State().GuiChanged());
     form->LBCoreGui->setFocus();
     questions.clear();
     pressKey(form->LBCoreGui, Qt::Key_Escape, "\x1b");
     pressKey(form->LBCoreGui, Qt::Key_Delete, "\x7f");
     EXPECT_EQ(rows(form->LBCoreGui), QStringList{"10.0.0.1"});
-    EXPECT_EQ(form->State().ShownUser, "");
+    EXPECT_EQ(form->State().ShownUser(), "");
     EXPECT_EQ(questions, QStringList{kAskGui}) << "the shown user's racks go only after asking";
     EXPECT_TRUE(form->close());
     EXPECT_EQ(questions, QStringList({kAskGui, kAskCore}));
@@ -982,6 +984,88 @@ TEST_F(TFormMainTest, EscapeThenCloseSavesTheShownUser) {
     EXPECT_EQ(questions, QStringList{kAskGui});
     EXPECT_EQ(boxes, std::vector<Box>{kGuiSaved});
     EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.2", "resolved_rack_list"), "10.0.0.9");
+}
+
+// Ports typed as the operator types them: one the server could not read back is refused at
+// Save with a box naming it, and nothing is written.
+TEST_F(TFormMainTest, APortOutOfRangeIsRefusedAtSave) {
+    struct Case {
+        const char *name;
+        TKxNumericEdit *TFormMain::*edit;
+        const char *typed;
+        const char *field;
+    };
+    const std::vector<Case> cases = {
+        {"a negative SNMP port", &TFormMain::EditSnmpHostPort, "-77", "SNMP Host port"},
+        {"twenty digits", &TFormMain::EditSnmpDestPort, "12345678901234567890", "SNMP Dest port"},
+        {"one over", &TFormMain::EditCoreRackPort, "65536", "TORVALE IP LIST port"},
+        {"a console port", &TFormMain::EditCoreGuiPort, "70000", "USER IP LIST port"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeCore("10.0.0.1", "10.0.0.9");
+        const QByteArray before = contents(coreDir + "core_config.conf");
+        start();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        TKxNumericEdit *edit = form.get()->*c.edit;
+        edit->setFocus();
+        edit->selectAll();
+        for (const char *key = c.typed; *key != 0; ++key)
+            pressKey(edit, *key == '-' ? Qt::Key_Minus : Qt::Key_0 + (*key - '0'), QString(*key));
+        ASSERT_EQ(edit->text(), c.typed);
+        boxes.clear();
+        clickButton(form->BtnCoreSave);
+        const Box refused = error(QStringLiteral("The %1 must be a number from 0 to 65535: "
+                                                 "nothing was saved.")
+                                      .arg(c.field));
+        EXPECT_EQ(boxes, std::vector<Box>{refused});
+        EXPECT_EQ(contents(coreDir + "core_config.conf"), before);
+        EXPECT_TRUE(form->State().CoreChanged());
+        form.reset();
+    }
+}
+
+// After a gui save the right-hand "Port:" shows the port the section now holds.
+TEST_F(TFormMainTest, TheRightHandPortFollowsAGuiSave) {
+    writeCore("10.0.0.1", "10.0.0.9");
+    put(coreDir + "gui_config.conf", "[10.0.0.1]\r\ngui_port= 6001\r\n");
+    start();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    EXPECT_EQ(form->EditGuiRackPort->text(), "6001");
+    form->EditCoreGuiPort->setText("5007");
+    clickButton(form->BtnGuiSave);
+    EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.1", "gui_port"), "5007");
+    EXPECT_EQ(form->EditGuiRackPort->text(), "5007");
+}
+
+// A position far from every screen (a screen gone, a hand-edited file) puts the window on one.
+TEST_F(TFormMainTest, TheWindowOpensOnAScreen) {
+    struct Case {
+        const char *name;
+        QByteArray left, top;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"on the screen", "30", "40", true},
+        {"far right", "100000", "40", false},
+        {"far above", "30", "-5000", false},
+        {"far down left", "-100000", "100000", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(paths.IniPath, "[WINDOW]\r\nLEFT=" + c.left + "\r\nTOP=" + c.top +
+                               "\r\nPATH=" + coreDir.toUtf8() + "\r\n");
+        start();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        if (c.kept) {
+            EXPECT_EQ(form->pos(), QPoint(c.left.toInt(), c.top.toInt()));
+        } else {
+            EXPECT_TRUE(area.contains(form->pos())) << form->pos().x() << "," << form->pos().y();
+        }
+        form.reset();
+    }
 }
 
 TEST_F(TFormMainTest, SavingTheGuiSideAfterDeletingUsersWarnsOfNoUser) {
@@ -1011,7 +1095,7 @@ TEST_F(TFormMainTest, AFailedSaveIsReportedAndKeepsTheChange) {
                                                  "gui_config.conf: No such file or directory."),
                                 applicationError("Unable to write to " + coreDir +
                                                  "core_config.conf: No such file or directory.")}));
-    EXPECT_TRUE(form->State().FGuiChanged);
+    EXPECT_TRUE(form->State().GuiChanged());
 }
 
 TEST_F(TFormMainTest, CopyAndSelectAll) {
@@ -1021,51 +1105,80 @@ TEST_F(TFormMainTest, CopyAndSelectAll) {
             "[SNMP_SETTINGS (in linux port<1024 using under root only!)]\r\n"
             "trap_host= udp:10.1.2.3/162\r\ntrap_dest= udp:0.0.0.0/1162\r\n");
     start();
-    EXPECT_FALSE(form->State().FCoreChanged);
+    EXPECT_FALSE(form->State().CoreChanged());
     form->BtnSnmpCopyClick();
-    EXPECT_TRUE(form->State().FCoreChanged);
+    EXPECT_TRUE(form->State().CoreChanged());
     EXPECT_EQ(form->EditSnmpDest[2]->ValueAsInteger(), 2);
     EXPECT_EQ(form->EditSnmpDestPort->ValueAsInteger(), 162);
     // Copying values already shown changes no edit, so nothing is marked.
     form->BtnCoreSaveClick();
-    ASSERT_FALSE(form->State().FCoreChanged);
+    ASSERT_FALSE(form->State().CoreChanged());
     form->BtnSnmpCopyClick();
-    EXPECT_FALSE(form->State().FCoreChanged);
+    EXPECT_FALSE(form->State().CoreChanged());
 
     form->LBCoreGui->setFocus();
     form->PMenuSAClick();
     EXPECT_EQ(form->LBCoreGui->selectedItems().size(), 2);
 }
 
-TEST_F(TFormMainTest, AFolderChangeAsksForARestart) {
+// A change of core folder asks the save questions of closing about the folder left, then
+// restarts; Cancel, the same folder or a failed save change nothing.
+TEST_F(TFormMainTest, AFolderChangeAsksTheCloseQuestionsThenRestarts) {
     struct Case {
         const char *name;
         std::optional<QString> chosen;
+        bool answer;
+        bool saveFails;
         bool restart;
+        QStringList questions;
+        QByteArray savedPort; // rack_port of the core file left
     };
     const QString other = m_dir.path() + "/other";
     QDir().mkpath(other);
     const std::vector<Case> cases = {
-        {"cancelled", std::nullopt, false},
-        {"the same folder", m_dir.path() + "/core", false},
-        {"another folder", other, true},
+        {"cancelled", std::nullopt, true, false, false, {}, "5003"},
+        {"the same folder", m_dir.path() + "/core", true, false, false, {}, "5003"},
+        {"another folder, Yes", other, true, false, true, {kAskCore}, "6003"},
+        {"another folder, No", other, false, false, true, {kAskCore}, "5003"},
+        {"another folder, Yes, the save fails", other, true, true, false, {kAskCore}, "<none>"},
     };
     const Box restart{{"Warning", MessageNote::Icon::Warning, "Application will be restarted"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        QDir().mkpath(coreDir);
+        writeCore("", "");
+        put(paths.IniPath, "[WINDOW]\r\nPATH=" + coreDir.toUtf8() + "\r\n");
         start();
         boxes.clear();
+        questions.clear();
+        answerYes = c.answer;
         chosenFolder = c.chosen;
         form->EditCoreRackPort->setText("6003");
+        if (c.saveFails) {
+            ASSERT_TRUE(QDir(coreDir).removeRecursively());
+            // The file gone is a change on disk: Yes to writing it all the same.
+            answerWarning = true;
+        }
         form->BtnPathClick();
-        EXPECT_EQ(dialogStart, m_dir.path() + "/core") << "the dialog opens at the core folder";
+        if (!c.saveFails) {
+            EXPECT_EQ(dialogStart, m_dir.path() + "/core") << "the dialog opens at the folder";
+        }
         EXPECT_EQ(form->RestartRequested(), c.restart);
         EXPECT_EQ(terminations, c.restart ? 1 : 0);
         terminations = 0;
-        EXPECT_EQ(boxes, c.restart ? std::vector<Box>{restart} : std::vector<Box>{});
-        EXPECT_TRUE(questions.isEmpty()) << "a restart drops unsaved edits without a question";
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(read(coreDir + "core_config.conf", "NETWORK_SETTINGS", "rack_port"), c.savedPort);
+        EXPECT_EQ(form->State().CoreChanged(), !c.restart || !c.answer);
+        if (c.restart) {
+            EXPECT_EQ(boxes.back(), restart);
+        } else if (c.saveFails) {
+            EXPECT_EQ(boxes.size(), 1u);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
         EXPECT_EQ(read(paths.IniPath, "WINDOW", "PATH"),
                   (c.restart ? other + "/" : coreDir).toUtf8());
+        EXPECT_EQ(form->State().CoreDir(), c.restart ? other + "/" : coreDir);
         form.reset();
     }
 }
@@ -1097,7 +1210,7 @@ TEST_F(TFormMainTest, TheCoreFolderIsChosenInTheLibrarysFolderDialog) {
     EXPECT_EQ(caption, "Select TORVALE3 CORE folder  ");
     EXPECT_EQ(preselected, m_dir.path() + "/core");
     EXPECT_EQ(options, stoAutoFill | stoShowHidden);
-    EXPECT_EQ(form->State().CoreDir, other + "/");
+    EXPECT_EQ(form->State().CoreDir(), other + "/");
     EXPECT_TRUE(form->RestartRequested());
     EXPECT_EQ(terminations, 1);
 }
@@ -1133,36 +1246,63 @@ TEST_F(TFormMainTest, AFolderWhoseNameIsNotUtf8IsRefusedAndTheCurrentOneKept) {
     QCoreApplication::processEvents();
     boxes.clear();
     QString status;
+    int shown = 0;
     form->DirDlg->OnFormShow = [&](QObject *sender) {
         auto *dialog = static_cast<TKxSelectFolderForm *>(sender);
+        // The refused folder, then Cancel in the dialog offered again.
         QTimer::singleShot(0, dialog, [&, dialog] {
+            if (++shown > 1) {
+                dialog->btnCancel->Click();
+                return;
+            }
             dialog->ShellTree->SelectionLocator().SetPath(NameToText(raw));
             status = dialog->StatusText();
             dialog->btnOk->Click();
         });
     };
     form->BtnPathClick();
+    EXPECT_EQ(shown, 2) << "the dialog is offered again after the refusal";
     EXPECT_TRUE(status.endsWith(QStringLiteral(u"Привет"))) << status.toStdString();
     EXPECT_EQ(boxes, std::vector<Box>{refused});
     EXPECT_FALSE(form->RestartRequested());
     EXPECT_EQ(terminations, 0);
-    EXPECT_EQ(form->State().CoreDir, coreDir);
+    EXPECT_EQ(form->State().CoreDir(), coreDir);
     EXPECT_EQ(form->LbPath->Caption(), m_dir.path() + "/core");
     EXPECT_EQ(contents(paths.IniPath), ini) << "nothing else is stored";
     EXPECT_EQ(form->EditCoreRackPort->ValueAsInteger(), 5003);
     form.reset();
 
-    // At start-up with no folder remembered: refused, then the program's folder as when cancelled.
-    put(paths.IniPath, "[WINDOW]\r\nLEFT=30\r\nTOP=40\r\n");
-    boxes.clear();
-    chosenFolder = NameToText(raw);
-    create();
-    form->FormCreate();
-    ASSERT_GE(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0], refused);
-    EXPECT_EQ(boxes[1].note.text, "Application folder selected:\r\n" + paths.AppDir);
-    EXPECT_EQ(form->State().CoreDir, paths.AppDir);
-    EXPECT_EQ(read(paths.IniPath, "WINDOW", "PATH"), paths.AppDir.toUtf8());
+    // At start-up with no folder remembered: refused, and the dialog offered again; cancelled,
+    // the program's folder is taken with its warning, chosen, the folder chosen.
+    const QString other = m_dir.path() + "/other";
+    QDir().mkpath(other);
+    for (const std::optional<QString> &second : {std::optional<QString>(), std::optional(other)}) {
+        put(paths.IniPath, "[WINDOW]\r\nLEFT=30\r\nTOP=40\r\n");
+        boxes.clear();
+        folderDialogs = 0;
+        create();
+        std::deque<std::optional<QString>> answers = {NameToText(raw), second};
+        form->SelectFolder = [&] {
+            ++folderDialogs;
+            std::optional<QString> answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        form->FormCreate();
+        EXPECT_EQ(folderDialogs, 2);
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], refused);
+        const QString folder = second ? other + "/" : paths.AppDir;
+        if (second) {
+            EXPECT_EQ(boxes.size(), 1u);
+        } else {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].note.text, "Application folder selected:\r\n" + paths.AppDir);
+        }
+        EXPECT_EQ(form->State().CoreDir(), folder);
+        EXPECT_EQ(read(paths.IniPath, "WINDOW", "PATH"), folder.toUtf8());
+        form.reset();
+    }
 }
 
 // Another program adds a user to the core file and its section to the gui file while netsetup
@@ -1192,7 +1332,7 @@ TEST_F(TFormMainTest, AnotherProgramsEditsAreNotOverwrittenWithoutAWord) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(contents(coreDir + "core_config.conf"), otherCore);
     EXPECT_EQ(contents(coreDir + "gui_config.conf"), otherGui);
-    EXPECT_TRUE(form->State().FCoreChanged);
+    EXPECT_TRUE(form->State().CoreChanged());
     EXPECT_EQ(rows(form->LBCoreRack), QStringList({"10.0.0.5", "10.0.0.9"}));
 
     answerWarning = true;
@@ -1202,7 +1342,7 @@ TEST_F(TFormMainTest, AnotherProgramsEditsAreNotOverwrittenWithoutAWord) {
     EXPECT_EQ(read(coreDir + "core_config.conf", "NETWORK_SETTINGS", "resolved_rack_list"),
               "10.0.0.5, 10.0.0.9");
     EXPECT_EQ(contents(coreDir + "gui_config.conf"), gui);
-    EXPECT_FALSE(form->State().FCoreChanged);
+    EXPECT_FALSE(form->State().CoreChanged());
 }
 
 // A core file saved as UTF-16 by a Windows editor is reported at start; a save of the form, which
@@ -1233,7 +1373,7 @@ TEST_F(TFormMainTest, AnUndecodableCoreFileIsReportedAtStartAndNotWrittenOverUna
                                     "it with what netsetup shows?"});
     EXPECT_EQ(contents(path), utf16);
     EXPECT_EQ(contents(coreDir + "gui_config.conf"), gui);
-    EXPECT_TRUE(form->State().FCoreChanged);
+    EXPECT_TRUE(form->State().CoreChanged());
 }
 
 } // namespace
