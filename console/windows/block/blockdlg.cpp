@@ -133,6 +133,9 @@ void BlockDlg::keyPressEvent(QKeyEvent *event) {
 void BlockDlg::makeFrame() {
     scrollArea = new QScrollArea(this);
     scrollArea->setMinimumSize(575, 634);
+    // Tab goes from control to control, the area scrolling to each; a stop of its own would show
+    // its focus under the pane's frame.
+    scrollArea->setFocusPolicy(Qt::NoFocus);
     const QRect edges[4] = {{0, 0, 580, 6}, {574, 0, 6, 673}, {0, 667, 580, 6}, {0, 0, 6, 673}};
     QPalette black;
     for (const QPalette::ColorGroup group :

@@ -111,6 +111,9 @@ void MonitorPanes::buildPaneWindow(int number, QWidget *owner) {
                                                  QStringLiteral("ALARMS"), QStringLiteral("HELP")};
     for (int page = 0; page < PANE_PAGES; ++page) {
         pane.pages[page] = new QScrollArea;
+        // Tab goes from the tab bar to the page's controls; a stop on the page itself would
+        // show its focus under the pane's frame.
+        pane.pages[page]->setFocusPolicy(Qt::NoFocus);
         window->addTab(pane.pages[page], QIcon(), titles[page]);
     }
     // Connected once the tabs exist, so that adding them does not count as a choice.

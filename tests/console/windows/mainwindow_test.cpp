@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -41,6 +42,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -363,6 +365,24 @@ TEST_F(MainWindowTest, TabWalksTheTreeTheSlotButtonsSettingAndLog) {
                 slotButtons.push_back(slotButton(r, s));
     }
     EXPECT_EQ(std::vector<QWidget *>(walked.begin() + 2, walked.end() - 1), slotButtons);
+}
+
+// In a pane, Tab walks the tab bar and the panel's controls; no page or scroll area holds the
+// keyboard where its focus would not show.
+TEST_F(MainWindowTest, TabInAPaneWalksTheTabBarAndTheControls) {
+    slotButton(0, 0)->click();
+    MyTabWidget *w = pane(1);
+    ASSERT_TRUE(waitUntil([&] { return w->isVisible(); }));
+    ASSERT_TRUE(showActive(*w));
+    w->tabBar()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 12; ++i) {
+        pressKey(*QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+        QWidget *focused = QApplication::focusWidget();
+        SCOPED_TRACE(focused->metaObject()->className());
+        EXPECT_TRUE(focused == w->tabBar() ||
+                    window->blockPanels().blockDlg(0, 0).isAncestorOf(focused));
+        EXPECT_EQ(qobject_cast<QAbstractScrollArea *>(focused), nullptr);
+    }
 }
 
 TEST_F(MainWindowTest, TheTreeListsTheReportedRacksWithTheirSlots) {

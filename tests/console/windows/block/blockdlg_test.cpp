@@ -487,6 +487,16 @@ TEST_F(EmbeddedPanel, ARefreshWaitsWhileAButtonIsHeldDown) {
     EXPECT_EQ(sent.size(), 1u);
 }
 
+// Tab walks the panel's controls; the scroll area that holds them is no stop of its own.
+TEST_F(EmbeddedPanel, TabStopsOnlyAtControls) {
+    ASSERT_TRUE(showActive(page));
+    at<MyList>(ListLine)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 12; ++i) {
+        pressKey(*QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+        EXPECT_NE(QApplication::focusWidget(), panel->scrollArea);
+    }
+}
+
 // A toggle alone is a row of one button: arrow keys leave the focus on it and write nothing.
 TEST_F(EmbeddedPanel, ArrowKeysLeaveTheFocusOnALoneToggle) {
     ASSERT_TRUE(showActive(page));
