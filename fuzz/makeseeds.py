@@ -159,6 +159,14 @@ def write_link_seeds(fakecore):
     small = read_traffic(fakecore)
     for name, seed in zip(("reset", "half-close", "close"), link_commands(small[:8000])):
         write("linkthread", "traffic-" + name, seed)
+    # The network and its log as the records target takes them, under three filters: every
+    # criterion with every type, slot and address; none; the date range alone (from the
+    # start of November 2026 on).
+    chunks = b"".join(long_chunk(small[at:at + CHUNK_BYTES])
+                      for at in range(0, len(small), CHUNK_BYTES))
+    for name, log_filter in (("all", b"\xff\xff\xff\xff\x00\x1c\x80\xff"),
+                             ("none", bytes(8)), ("dates", b"\x08\x00\x00\x00\x80\x1c\x80\xff")):
+        write("serverrecords", "network-filter-" + name, log_filter + chunks)
     # The module names of the network's block descriptions, as the name look-ups take them.
     names = []
     for message in messages(small):

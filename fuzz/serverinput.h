@@ -1,12 +1,14 @@
 #pragma once
 
 // What the targets that feed the console's message processing share: reading an input as a
-// sequence of commands, the well-framed messages they ask for, and the return of the tables
-// and the process-wide link state to where every input starts.
+// sequence of commands, the well-framed messages they ask for, feeding them to the handlers,
+// and the return of the tables and the process-wide link state to where every input starts.
 
 #include "console/link/consoletables.h"
+#include "console/link/nullconsoleviews.h"
 #include "console/link/rings.h"
 #include "console/link/srvmessage.h"
+#include "console/link/srvmsgprocessor.h"
 
 #include <QByteArray>
 
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 
 // Codes of the well-framed messages, some twice so they come more often; 60 is one the console
 // does not know.
@@ -65,6 +68,29 @@ struct FuzzInput {
     }
 };
 
+// Feeds the chunk commands (fuzz/consolehandlers.cpp) to the processor until the input ends;
+// returns the bytes fed.
+inline std::size_t feedChunkCommands(FuzzInput &in, SrvMsgProcessor &processor) {
+    std::size_t fed = 0;
+    while (!in.done()) {
+        const uint8_t c = in.byte();
+        if (c & 0x80)
+            processor.discardPartial();
+        if ((c & 0x0F) == 0) {
+            const QByteArray chunk = in.rawChunk(c);
+            fed += std::size_t(chunk.size());
+            processor.processChunk(chunk);
+            continue;
+        }
+        const QByteArray message = in.framedMessage(c);
+        fed += std::size_t(message.size());
+        const qsizetype cut = in.byte() % (message.size() + 1);
+        processor.processChunk(QByteArrayView(message).first(cut));
+        processor.processChunk(QByteArrayView(message).sliced(cut));
+    }
+    return fed;
+}
+
 // Returns the tables to their initial state. Copying all of them back (some 20 MB) would cost
 // far more than handling an input, so only what an input can have changed is copied: the racks
 // it added with their blocks and alarms, and the alarm-init rows and log records it wrote, at
@@ -115,3 +141,23 @@ inline void restoreLinkState() {
     while (!outboundRing().waitingMessage().isEmpty())
         outboundRing().freeMessage();
 }
+
+// What the chunk targets share, made once: views that show nothing, no debug lines, and the
+// tables with a copy of their initial state.
+struct ChunkTarget {
+    ChunkTarget() {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    }
+
+    // Feeds the input's chunk commands to a new processor, from the initial link flags;
+    // returns the bytes fed.
+    std::size_t feed(FuzzInput &in) {
+        restoreLinkState();
+        SrvMsgProcessor processor(*tables, views.views(), QStringLiteral("/nonexistent"));
+        return feedChunkCommands(in, processor);
+    }
+
+    NullConsoleViews views;
+    const std::unique_ptr<ConsoleTables> initial = ConsoleTables::create();
+    const std::unique_ptr<ConsoleTables> tables = ConsoleTables::create();
+};
