@@ -118,18 +118,20 @@ inline void addCounters(benchmark::State &state,
     }
 }
 
-// Registers one benchmark per platform and variant ("bare", "new" and, with a baseline,
-// "old"); `measure` runs one variant on one platform and returns its figures.
+// Registers one benchmark per platform and variant ("bare" unless bare is false, "new" and, with
+// a baseline, "old"); `measure` runs one variant on one platform and returns its figures.
 using MeasureVariant = std::function<std::map<std::string, double>(
     const QString &program, const QString &variant, const QString &platform)>;
 
 inline void registerComparedRuns(const char *name, const ComparedRuns &runs,
-                                 const MeasureVariant &measure, int iterations) {
+                                 const MeasureVariant &measure, int iterations, bool bare = true) {
     // This program; the application object that would name it is not made yet.
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     for (const QString &platform : runs.platforms) {
-        std::vector<std::pair<QString, QString>> variants{{QStringLiteral("bare"), self},
-                                                          {QStringLiteral("new"), self}};
+        std::vector<std::pair<QString, QString>> variants;
+        if (bare)
+            variants.emplace_back(QStringLiteral("bare"), self);
+        variants.emplace_back(QStringLiteral("new"), self);
         if (!runs.baseline.isEmpty())
             variants.emplace_back(QStringLiteral("old"), runs.baseline);
         for (const auto &[variant, program] : variants) {
