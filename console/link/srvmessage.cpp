@@ -6,8 +6,22 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
+
+// "a.b.c.d" of four numbers. Made for every message and log record, so without the format
+// parsing and temporary strings of QString::arg.
+template <class Numbers> QString dottedText(const Numbers &numbers) {
+    char text[4 * 8];
+    char *at = text;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i > 0)
+            *at++ = '.';
+        at = std::to_chars(at, text + sizeof text, int(numbers[i])).ptr;
+    }
+    return QString::fromLatin1(text, at - text);
+}
 
 int16_t lowByte(int16_t word) {
     return static_cast<int16_t>(static_cast<uint16_t>(word) & 0xFF);
@@ -127,20 +141,11 @@ std::array<uint8_t, 4> lowByteOctets(const WireAddress &address) {
 }
 
 QString lowByteAddressText(const WireAddress &address) {
-    const auto octets = lowByteOctets(address);
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(octets[0])
-        .arg(octets[1])
-        .arg(octets[2])
-        .arg(octets[3]);
+    return dottedText(lowByteOctets(address));
 }
 
 QString signedAddressText(const WireAddress &address) {
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(address[0])
-        .arg(address[1])
-        .arg(address[2])
-        .arg(address[3]);
+    return dottedText(address);
 }
 
 QByteArray buildHello() {

@@ -126,6 +126,28 @@ QPushButton *rangeBoxButton(const QString &text, const QString &name, QMessageBo
     return button;
 }
 
+// A row's "dd/MM/yyyy hh:mm:ss". Made for every record, so written digit by digit where the year
+// has four digits, by the calendar's formatting otherwise (an invalid part shows empty).
+QString recordTimeText(const QDateTime &dateTime) {
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    if (!date.isValid() || !time.isValid() || date.year() < 1000 || date.year() > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+               time.toString(QStringLiteral("hh:mm:ss"));
+    char text[] = "dd/MM/yyyy hh:mm:ss";
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, date.day(), 2);
+    put(3, date.month(), 2);
+    put(6, date.year(), 4);
+    put(11, time.hour(), 2);
+    put(14, time.minute(), 2);
+    put(17, time.second(), 2);
+    return QString::fromLatin1(text, qsizetype(sizeof text - 1));
+}
+
 // Hides and shows many rows at once. While the row header does not update, hiding a row does
 // not recompute every row's position, which made a full table quadratic.
 class RowVisibilityBatch {
@@ -346,8 +368,7 @@ void LogDialog::addLogRow() {
         m_madeRows = row + 1;
     }
     const QString texts[LOG_TABLE_COLUMNS] = {
-        record.dateTime.date().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
-            record.dateTime.time().toString(QStringLiteral("hh:mm:ss")),
+        recordTimeText(record.dateTime),
         eventTypeName(record.eventType),
         record.alarmText,
         record.ipText,

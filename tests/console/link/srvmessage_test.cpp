@@ -139,6 +139,9 @@ TEST(SrvMessageConverters, AddressTextLowBytesVersusSignedValues) {
     const WireAddress address{127, 0, 300, -1};
     EXPECT_EQ(lowByteAddressText(address), QStringLiteral("127.0.44.255"));
     EXPECT_EQ(signedAddressText(address), QStringLiteral("127.0.300.-1"));
+    const WireAddress extremes{-32768, 32767, 0, -256};
+    EXPECT_EQ(lowByteAddressText(extremes), QStringLiteral("0.255.0.0"));
+    EXPECT_EQ(signedAddressText(extremes), QStringLiteral("-32768.32767.0.-256"));
 }
 
 TEST(SrvMessageConvertersDeathTest, SizeMismatchEndsTheProcessWithStatusZero) {

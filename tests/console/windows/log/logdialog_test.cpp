@@ -206,6 +206,37 @@ TEST_F(LogDialogTest, RowsShowTheRecordsTextsAndNewAddresses) {
     EXPECT_EQ(ipList->item(0)->text(), QStringLiteral("10.0.0.7"));
 }
 
+// The time column as the calendar writes it, for every kind of date a server may send.
+TEST_F(LogDialogTest, TheTimeColumnIsTheCalendarsDayMonthYearAndTime) {
+    const struct {
+        const char *name;
+        QDateTime t;
+        QString text;
+    } cases[] = {
+        {"last second of a year", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
+         QStringLiteral("31/12/1999 23:59:59")},
+        {"first of a year", QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)),
+         QStringLiteral("01/01/2000 00:00:00")},
+        {"three-digit year", QDateTime(QDate(999, 5, 6), QTime(1, 2, 3)),
+         QStringLiteral("06/05/0999 01:02:03")},
+        {"invalid date", QDateTime(QDate(2026, 2, 30), QTime(1, 2, 3)),
+         QDate(2026, 2, 30).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+             QDateTime(QDate(2026, 2, 30), QTime(1, 2, 3))
+                 .time()
+                 .toString(QStringLiteral("hh:mm:ss"))},
+        {"invalid time", QDateTime(QDate(2026, 2, 3), QTime(25, 0, 0)),
+         QStringLiteral("03/02/2026 ") + QDateTime(QDate(2026, 2, 3), QTime(25, 0, 0))
+                                             .time()
+                                             .toString(QStringLiteral("hh:mm:ss"))},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        receive({c.t, 1, QStringLiteral("10.0.0.1"), 1, QStringLiteral("PSU")});
+        EXPECT_EQ(table->item(row++, 0)->text(), c.text);
+    }
+}
+
 TEST_F(LogDialogTest, OnlyValidAddressesAreListedButEveryRecordIsShown) {
     const struct {
         const char *address;
