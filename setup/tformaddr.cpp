@@ -2,15 +2,24 @@
 
 #include "controls/framed/tkxbutton.h"
 #include "controls/framed/tkxnumericedit.h"
+#include "controls/framework/controlservices.h"
 #include "setup/formfont.h"
+#include "setup/textrules.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -85,6 +94,27 @@ void TFormAddr::WMFocusFirst() {
 bool TFormAddr::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent *>(event)->key()))
         return true;
+    const auto octet = std::find(Edits.begin(), Edits.end(), watched);
+    if (octet != Edits.end()) {
+        const int index = int(octet - Edits.begin());
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (octetKey(index, *static_cast<QKeyEvent *>(event)))
+                return true;
+            break;
+        case QEvent::MouseButtonRelease:
+            // The X11 selection, pasted with the middle button.
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
+                pasteAt(index, QApplication::clipboard()->text(QClipboard::Selection)))
+                return true;
+            break;
+        case QEvent::ContextMenu:
+            showOctetMenu(index, static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        default:
+            break;
+        }
+    }
     if (watched == Panel1 && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && windowHandle()) {
         windowHandle()->startSystemMove();
@@ -116,4 +146,49 @@ bool TFormAddr::FormKeyDown(int key) {
     default:
         return false;
     }
+}
+
+bool TFormAddr::octetKey(int octet, const QKeyEvent &event) {
+    if (event.matches(QKeySequence::Paste))
+        return pasteAt(octet, QApplication::clipboard()->text());
+    if (event.text() != QStringLiteral(".") && event.text() != QStringLiteral(" "))
+        return false;
+    // As address fields do: the dot (or a blank) ends this octet and goes on to the next one,
+    // its whole text selected; after the last it does nothing.
+    if (octet + 1 < int(Edits.size()))
+        Edits[octet + 1]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool TFormAddr::pasteAt(int octet, const QString &text) {
+    const QString pasted = TrimText(text);
+    std::array<int, 4> octets{};
+    if (IpTextToOctets(pasted, octets)) {
+        for (size_t i = 0; i < Edits.size(); ++i)
+            Edits[i]->SetValueAsInteger(octets[i]);
+        Edits.back()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const bool digits =
+        !pasted.isEmpty() && pasted.size() <= 3 &&
+        std::all_of(pasted.begin(), pasted.end(), [](QChar c) { return c.isDigit(); });
+    if (digits)
+        Edits[octet]->insert(pasted);
+    else
+        SystemBeep();
+    return true;
+}
+
+void TFormAddr::showOctetMenu(int octet, const QPoint &globalPosition) {
+    std::unique_ptr<QMenu> menu(Edits[octet]->createStandardContextMenu());
+    // The menu's Paste (the line edit's own, found by its text) pastes as the keys do.
+    const QString paste = QLineEdit::tr("&Paste");
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(paste)) {
+            action->disconnect();
+            connect(action, &QAction::triggered, this,
+                    [this, octet] { pasteAt(octet, QApplication::clipboard()->text()); });
+        }
+    }
+    menu->exec(globalPosition);
 }

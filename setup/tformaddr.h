@@ -10,7 +10,9 @@ class TKxNumericEdit;
 
 // The borderless pop-up that asks for one IPv4 address as four octets. The octets keep their
 // values between uses, so it offers the last address entered. Enter accepts it like "Ok",
-// Escape cancels it, wherever the focus is; pressing on its panel drags it.
+// Escape cancels it, wherever the focus is; pressing on its panel drags it. A dot or a blank
+// moves to the next octet, and a dotted address pasted into any octet fills all four (any other
+// text that is no octet is refused).
 class TFormAddr : public QDialog {
     Q_OBJECT
 
@@ -38,4 +40,10 @@ protected:
 private:
     // Enter or Escape end the pop-up; true when the key was one of them.
     bool FormKeyDown(int key);
+    // A key or a paste at an octet edit that the pop-up handles itself; true when handled.
+    bool octetKey(int octet, const QKeyEvent &event);
+    // Pastes text at an octet: a whole address fills the four octets, digits go in as typed
+    // (false, so the edit pastes them), anything else is refused with a beep.
+    bool pasteAt(int octet, const QString &text);
+    void showOctetMenu(int octet, const QPoint &globalPosition);
 };

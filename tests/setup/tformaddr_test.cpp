@@ -2,10 +2,14 @@
 
 #include "controls/framed/tkxbutton.h"
 #include "controls/framed/tkxnumericedit.h"
+#include "controls/framework/controlservices.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QTest>
@@ -13,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -191,6 +197,88 @@ TEST(TFormAddrTest, OpeningSelectsTheFirstOctetAndAClickPlacesTheCaret) {
         QApplication::setActiveWindow(&owner);
         QCoreApplication::processEvents();
     }
+}
+
+// An address typed the usual way: a dot or a blank ends an octet and goes on to the next.
+TEST(TFormAddrTest, ADotOrABlankMovesToTheNextOctet) {
+    const std::vector<OpeningCase> cases = {
+        {"dots", -1, "192", "10.0.0.4\r", "10.0.0.4"},
+        {"blanks", -1, "10", "192 168 7 1\r", "192.168.7.1"},
+        {"three digits, then a dot", -1, "192", "172.16.254.1\r", "172.16.254.1"},
+        {"a dot after the last octet does nothing", -1, "172", "1.2.3.4.\r", "1.2.3.4"},
+    };
+    QWidget owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    TFormAddr dialog(&owner);
+    for (const OpeningCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        OnceOpened(dialog, [&] {
+            EXPECT_EQ(dialog.Edits[0]->selectedText().toStdString(), c.selected);
+            TypeAtFocus(dialog, QString::fromLatin1(c.typed));
+        });
+        EXPECT_EQ(dialog.exec(), TFormAddr::kModalOk);
+        EXPECT_EQ(dialog.AddressText().toStdString(), c.address);
+        QApplication::setActiveWindow(&owner);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A dotted address pasted into any octet fills the four; other text is refused, digits alone
+// paste into the octet.
+TEST(TFormAddrTest, APastedAddressFillsTheFourOctets) {
+    struct Case {
+        const char *name;
+        const char *clipboard;
+        int octet;
+        const char *address;
+        int beeps;
+    };
+    const std::vector<Case> cases = {
+        {"an address into the first octet", "10.0.0.4", 0, "10.0.0.4", 0},
+        {"an address with blanks into the third", " 172.16.0.9\n", 2, "172.16.0.9", 0},
+        {"three parts", "10.0.0", 0, "192.168.0.1", 1},
+        {"a part over 255", "10.0.300.1", 1, "192.168.0.1", 1},
+        {"words", "gateway", 3, "192.168.0.1", 1},
+        {"digits alone", "7", 3, "192.168.0.7", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormAddr dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        TKxNumericEdit *edit = dialog.Edits[c.octet];
+        edit->setFocus();
+        edit->selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        int beeps = 0;
+        SetBeepHandler([&] { ++beeps; });
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        SetBeepHandler({});
+        EXPECT_EQ(dialog.AddressText().toStdString(), c.address);
+        EXPECT_EQ(beeps, c.beeps);
+    }
+    // The edit menu's Paste pastes the same way.
+    TFormAddr dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QApplication::clipboard()->setText(QStringLiteral("10.9.8.7"));
+    QTimer::singleShot(0, &dialog, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction *> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction *action) {
+            return action->text().startsWith(QStringLiteral("&Paste"));
+        });
+        ASSERT_NE(paste, actions.end());
+        (*paste)->trigger();
+        menu->close();
+    });
+    TKxNumericEdit *edit = dialog.Edits[1];
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, edit->rect().center(),
+                                edit->mapToGlobal(edit->rect().center()));
+    QCoreApplication::sendEvent(edit, &menuEvent);
+    EXPECT_EQ(dialog.AddressText().toStdString(), "10.9.8.7");
 }
 
 } // namespace
