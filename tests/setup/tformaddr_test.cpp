@@ -170,6 +170,11 @@ TEST(TFormAddrTest, OpeningSelectsTheFirstOctetAndAClickPlacesTheCaret) {
         {"opened again after Enter in the first octet", -1, "10", "172\r", "172.168.0.1"},
         {"click at the end of the last octet", 3, "", "0\r", "172.168.0.10"},
         {"opened again after a click", -1, "172", "8\r", "8.168.0.10"},
+        // An address typed the usual way: a dot or a blank ends an octet and goes on to the next.
+        {"dots", -1, "8", "10.0.0.4\r", "10.0.0.4"},
+        {"blanks", -1, "10", "192 168 7 1\r", "192.168.7.1"},
+        {"three digits, then a dot", -1, "192", "172.16.254.1\r", "172.16.254.1"},
+        {"a dot after the last octet does nothing", -1, "172", "1.2.3.4.\r", "1.2.3.4"},
     };
     // The pop-up belongs to the main form.
     QWidget owner;
@@ -194,31 +199,6 @@ TEST(TFormAddrTest, OpeningSelectsTheFirstOctetAndAClickPlacesTheCaret) {
         EXPECT_EQ(dialog.exec(), TFormAddr::kModalOk);
         EXPECT_EQ(dialog.AddressText().toStdString(), c.address);
         // The window manager activates the main form again.
-        QApplication::setActiveWindow(&owner);
-        QCoreApplication::processEvents();
-    }
-}
-
-// An address typed the usual way: a dot or a blank ends an octet and goes on to the next.
-TEST(TFormAddrTest, ADotOrABlankMovesToTheNextOctet) {
-    const std::vector<OpeningCase> cases = {
-        {"dots", -1, "192", "10.0.0.4\r", "10.0.0.4"},
-        {"blanks", -1, "10", "192 168 7 1\r", "192.168.7.1"},
-        {"three digits, then a dot", -1, "192", "172.16.254.1\r", "172.16.254.1"},
-        {"a dot after the last octet does nothing", -1, "172", "1.2.3.4.\r", "1.2.3.4"},
-    };
-    QWidget owner;
-    owner.show();
-    QApplication::setActiveWindow(&owner);
-    TFormAddr dialog(&owner);
-    for (const OpeningCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        OnceOpened(dialog, [&] {
-            EXPECT_EQ(dialog.Edits[0]->selectedText().toStdString(), c.selected);
-            TypeAtFocus(dialog, QString::fromLatin1(c.typed));
-        });
-        EXPECT_EQ(dialog.exec(), TFormAddr::kModalOk);
-        EXPECT_EQ(dialog.AddressText().toStdString(), c.address);
         QApplication::setActiveWindow(&owner);
         QCoreApplication::processEvents();
     }
