@@ -111,6 +111,8 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow() {
     lastTime = QDateTime::currentDateTime();
+    // A log range end that follows time is written as this time, so the next start knows it.
+    logDlg->followTime(lastTime);
     settingDlg->WriteSettingFile();
     endProcess(0);
 }

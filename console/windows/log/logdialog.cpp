@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -195,6 +196,10 @@ LogDialog::LogDialog(ConsoleTables &tables, QWidget *parent)
     setEditors(logFrom, logTo);
     m_logEditFrom = m_logEditFromSaved = m_fromEdit->dateTime();
     m_logEditTo = m_logEditToSaved = m_toEdit->dateTime();
+    m_endFollowsTime = !logToSet;
+    m_clockTimer.setInterval(1000);
+    connect(&m_clockTimer, &QTimer::timeout, this, [this] { followTime(clock()); });
+    m_clockTimer.start();
 }
 
 LogDialog::~LogDialog() {
@@ -213,6 +218,9 @@ void LogDialog::buildTable() {
     for (int c = 0; c < LOG_TABLE_COLUMNS; ++c)
         m_table->setColumnWidth(c, COLUMN_WIDTHS[c]);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // No cell takes Tab: it leaves the table for the filter panel, as Ctrl+Tab does.
+    m_table->setTabKeyNavigation(false);
+    m_table->installEventFilter(this);
     m_table->verticalHeader()->setMinimumSectionSize(1);
     m_table->verticalHeader()->setDefaultSectionSize(LOG_ROW_HEIGHT);
     m_table->setFixedSize(979, 850);
@@ -287,6 +295,8 @@ void LogDialog::buildRangeBoxes() {
                                m_dateRangeConfirmBox, {240, 40, 60, 20});
     auto *cansel = rangeBoxButton(QStringLiteral("Cansel"), QStringLiteral("logDtCanselBtn"),
                                   m_dateRangeConfirmBox, {310, 40, 60, 20});
+    // Return answers the question with it (keyPressEvent).
+    yes->setDefault(true);
     connect(yes, &QPushButton::clicked, this, &LogDialog::slot_logdtyes_clicked);
     connect(cansel, &QPushButton::clicked, this, &LogDialog::slot_logdtcansel_clicked);
 }
@@ -302,8 +312,10 @@ const LogFilter &LogDialog::currentFilter() {
                 m_filter.addresses.insert(m_ipList->item(i)->text());
         m_filterStale = false;
     }
+    const QDateTime now = clock();
+    followTime(now);
     m_filter.from = m_fromEdit->dateTime();
-    m_filter.to = m_toEdit->dateTime();
+    m_filter.to = m_endFollowsTime ? now : m_toEdit->dateTime();
     return m_filter;
 }
 
@@ -331,11 +343,20 @@ void LogDialog::showAllRows() {
         m_table->setRowHidden(r, false);
 }
 
+void LogDialog::hideRowsPastTheRecords() {
+    if (m_logFilterOn != 1)
+        return;
+    const RowVisibilityBatch batch(m_table);
+    for (int r = m_logRowIndex; r < LOG_TABLE_ROWS; ++r)
+        m_table->setRowHidden(r, true);
+}
+
 void LogDialog::restartTable() {
     m_tables.logRecIndex = 0;
     m_logRowIndex = 0;
     emptyCells();
     showAllRows();
+    hideRowsPastTheRecords();
 }
 
 void LogDialog::addLogRow() {
@@ -357,6 +378,7 @@ void LogDialog::addLogRow() {
         m_logRowIndex = 0;
         emptyCells();
         showAllRows();
+        hideRowsPastTheRecords();
     }
 
     const int row = m_logRowIndex;
@@ -387,6 +409,7 @@ void LogDialog::clearLogTable() {
     emptyCells();
     m_logRowIndex = 0;
     m_tables.logRecIndex = 0;
+    hideRowsPastTheRecords();
 }
 
 void LogDialog::LogDlgInit() {
@@ -435,10 +458,16 @@ void LogDialog::LogDlgInit() {
     const bool on = logFilterOnOff == QLatin1String("1");
     const bool byDate = on && dateCriterionChecked();
     const auto storedRange = parseLogDateTime(logDateTime);
-    if (byDate && storedRange)
+    if (byDate && storedRange) {
         setEditors(storedRange->first, storedRange->second);
-    else
+        // An end that followed time was written with the time of that exit (LAST_TIME): it
+        // follows time again; any other end is the operator's.
+        m_endFollowsTime = storedRange->second == lastTime;
+    } else {
         setEditors(logFrom, logTo);
+        m_endFollowsTime = !logToSet;
+    }
+    followTime(clock());
     logDateTime = formatLogDateTime(m_fromEdit->dateTime(), m_toEdit->dateTime());
 
     if (on)
@@ -478,8 +507,52 @@ void LogDialog::fitToScreen() {
 
 void LogDialog::LogDlgClose() {
     m_savedPosition = pos();
+    // A range not confirmed, or not valid, is not kept: the editors go back to the last one
+    // accepted.
+    if (m_dateRangeConfirmBox->isVisible() || m_dateRangeErrorBox->isVisible())
+        slot_logdtcansel_clicked();
     m_dateRangeErrorBox->hide();
     m_dateRangeConfirmBox->hide();
+}
+
+void LogDialog::followTime(const QDateTime &now) {
+    if (!m_endFollowsTime || m_toEdit->hasFocus() || m_dateRangeConfirmBox->isVisible() ||
+        m_dateRangeErrorBox->isVisible() || now < m_fromEdit->dateTime())
+        return;
+    setEditors(m_fromEdit->dateTime(), now);
+    m_logEditTo = m_logEditToSaved = now;
+    logDateTime = formatLogDateTime(m_fromEdit->dateTime(), now);
+    if (m_logFilterOn == 1 && dateCriterionChecked())
+        setWindowTitle(logTitle(m_fromEdit->dateTime(), now, true));
+}
+
+void LogDialog::keyPressEvent(QKeyEvent *event) {
+    if (m_dateRangeConfirmBox->isVisible()) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            slot_logdtcansel_clicked();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            slot_logdtyes_clicked();
+            return;
+        default:
+            break;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool LogDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LogDialog::refilterIfOn() {
@@ -540,6 +613,9 @@ void LogDialog::slot_logdt_clicked() {
             placeRangeBox(m_dateRangeConfirmBox);
         } else {
             m_dateRangeConfirmBox->hide();
+            // An end moved by the operator is his: it no longer follows time.
+            if (to != m_logEditToSaved)
+                m_endFollowsTime = false;
             m_logEditFromSaved = from;
             m_logEditToSaved = to;
         }
@@ -550,12 +626,14 @@ void LogDialog::slot_logdt_clicked() {
 
 void LogDialog::slot_logdtyes_clicked() {
     // An end the operator left as it was keeps following the time of each request.
-    if (m_toEdit->dateTime() != m_logEditTo)
+    if (m_toEdit->dateTime() != m_logEditTo) {
         logToSet = true;
+        m_endFollowsTime = false;
+    }
     // The confirmed range is also the one the next connect asks for.
     logFrom = m_fromEdit->dateTime();
     logTo = m_toEdit->dateTime();
-    setEditors(logFrom, logRequestEnd(QDateTime::currentDateTime()));
+    setEditors(logFrom, logRequestEnd(clock()));
     logDateTime = formatLogDateTime(m_fromEdit->dateTime(), m_toEdit->dateTime());
     m_logEditFrom = m_logEditFromSaved = m_fromEdit->dateTime();
     m_logEditTo = m_logEditToSaved = m_toEdit->dateTime();
@@ -569,8 +647,9 @@ void LogDialog::slot_logdtyes_clicked() {
 }
 
 void LogDialog::slot_logdtcansel_clicked() {
-    m_fromEdit->setDateTime(m_logEditFromSaved);
-    m_toEdit->setDateTime(m_logEditToSaved);
+    // Both editors at once: set one by one, the range between would count as a choice.
+    setEditors(m_logEditFromSaved, m_logEditToSaved);
+    slot_logdt_clicked();
     m_dateRangeConfirmBox->hide();
 }
 
@@ -581,10 +660,13 @@ void LogDialog::slot_FilterOn() {
         return;
     }
     logRowPassesFilter(filter, m_tables.logRecords, 0, m_logRowIndex);
-    const RowVisibilityBatch batch(m_table);
-    for (int row = m_logRowIndex - 1; row >= 0; --row)
-        m_table->setRowHidden(row, m_tables.logRecords[row].shown == 0);
+    {
+        const RowVisibilityBatch batch(m_table);
+        for (int row = m_logRowIndex - 1; row >= 0; --row)
+            m_table->setRowHidden(row, m_tables.logRecords[row].shown == 0);
+    }
     m_logFilterOn = 1;
+    hideRowsPastTheRecords();
     logFilterOnOff = QStringLiteral("1");
     setWindowTitle(logTitle(filter.from, filter.to, dateCriterionChecked()));
 }

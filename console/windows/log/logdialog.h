@@ -8,6 +8,9 @@
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
 
 class QDateTimeEdit;
 class QListWidget;
@@ -50,8 +53,14 @@ public:
 
     int logRowIndex() const { return m_logRowIndex; }
     bool filterOn() const { return m_logFilterOn == 1; }
+    // The time; tests set their own clock.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
 public slots:
+    // An end the operator did not set follows time: the "to" editor, the stored range and the
+    // confirmed range end at `now` (not while he works in the editor or a range question is
+    // open). A timer calls it every second; the exit calls it with the time it writes.
+    void followTime(const QDateTime &now);
     void LogDlgClose();
     void slot_logiplist_clicked();
     void slot_logslotlist_clicked();
@@ -63,6 +72,12 @@ public slots:
     void slot_FilterOn();
     void slot_FilterOff();
 
+protected:
+    // Escape and Return answer an open range question ("Cansel" and "Yes").
+    void keyPressEvent(QKeyEvent *event) override;
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the log table for the dialog's other controls.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildTable();
     void buildFilterPanel(QWidget *panel);
@@ -73,6 +88,8 @@ private:
     void restartTable();
     void emptyCells();
     void showAllRows();
+    // While the filter is on, the rows that hold no record are hidden with those it rejects.
+    void hideRowsPastTheRecords();
     // Beside the date editors, clear of them, inside the screen.
     void placeRangeBox(QMessageBox *box);
     // The defined size where the screen's area for windows holds it, else smaller (the dialog
@@ -113,6 +130,10 @@ private:
     QDateTime m_logEditTo;
     QDateTime m_logEditFromSaved;
     QDateTime m_logEditToSaved;
+
+    // The "to" editor follows time until the operator sets an end of his own.
+    bool m_endFollowsTime = true;
+    QTimer m_clockTimer;
 
     LogFilter m_filter;
     bool m_filterStale = true; // a list changed since m_filter was read

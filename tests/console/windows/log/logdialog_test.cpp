@@ -6,6 +6,7 @@
 #include "console/link/rings.h"
 #include "console/link/settingdlg.h"
 #include "console/link/srvmessage.h"
+#include "tests/console/windows/windowtesting.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -28,6 +30,8 @@ namespace {
 
 const QDateTime RANGE_FROM(QDate(2026, 2, 10), QTime(9, 30, 15));
 const QDateTime RANGE_TO(QDate(2026, 3, 10), QTime(9, 30, 15));
+// The time of the tests that set the dialog's clock: an hour after the start.
+const QDateTime NOW = RANGE_TO.addSecs(3600);
 
 struct Event {
     QDateTime t;
@@ -666,11 +670,13 @@ TEST_F(LogDialogTest, FirstRackListAcceptsAStoredListOfOtherLengthAndALaterOneKe
     setAddresses({QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2")});
     logIPs = QStringLiteral("10.0.0.1,1;");
     logSlots = QStringLiteral("01");
+    dialog->clock = [] { return NOW; };
     dialog->LogDlgInit();
     EXPECT_EQ(ipList->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(slotList->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(fromEdit->dateTime(), RANGE_FROM) << "filter off: the editors take the log range";
-    EXPECT_EQ(logDateTime, QStringLiteral("10/02/2026 09:30:15;10/03/2026 09:30:15;"));
+    EXPECT_EQ(logDateTime, QStringLiteral("10/02/2026 09:30:15;10/03/2026 10:30:15;"))
+        << "an end the operator did not set follows time";
 
     dialog->LogDlgInit(); // a later rack list, after a reconnect
     EXPECT_EQ(ipList->item(0)->checkState(), Qt::Checked);
@@ -755,6 +761,192 @@ TEST_F(LogDialogTest, TheDialogReopensWhereItWasClosed) {
 // The dialog keeps its defined 1244 x 870 wherever the screen holds it, and is no larger than
 // the screen's area elsewhere (its scroll area shows the rest); the range question goes beside
 // the date editors, covering neither, inside the area.
+// With "Date Time" alone the filter's end follows time (a clock of the test's) until the
+// operator sets an end: the "to" editor, the stored range and the title show that end, and
+// records of the time since pass. An end he set stays put.
+TEST_F(LogDialogTest, TheDateTimeFilterEndFollowsTimeUntilTheOperatorSetsOne) {
+    QDateTime now = RANGE_TO;
+    dialog->clock = [&now] { return now; };
+    ASSERT_TRUE(showActive(*dialog));
+    click(criteriaList, LogByDateTime);
+    filterOn->click();
+    ASSERT_TRUE(dialog->filterOn());
+    receive({RANGE_TO.addSecs(-60), 1, QStringLiteral("10.0.0.1"), 1, QStringLiteral("MOD")});
+
+    // Eight minutes on: the end is now, as the editor, the stored range and the title show.
+    now = RANGE_TO.addSecs(8 * 60);
+    dialog->followTime(now); // the dialog's timer
+    const QString format = QString::fromLatin1(LOG_TIME_FORMAT);
+    EXPECT_EQ(toEdit->dateTime(), now);
+    EXPECT_EQ(logDateTime, RANGE_FROM.toString(format) + ';' + now.toString(format) + ';');
+    EXPECT_TRUE(dialog->windowTitle().endsWith(now.toString(format)));
+    receive({RANGE_TO.addSecs(5 * 60), 2, QStringLiteral("10.0.0.1"), 1, QStringLiteral("MOD")});
+    now = now.addSecs(60);
+    receive({now.addSecs(-1), 3, QStringLiteral("10.0.0.1"), 1, QStringLiteral("MOD")});
+    EXPECT_EQ(visibleRows(3), 3) << "records of the time since the start pass";
+    EXPECT_EQ(toEdit->dateTime(), now);
+    EXPECT_TRUE(outboundRing().waitingMessage().isEmpty());
+
+    // The operator moves the end a day back (narrowing needs no question): it stays his.
+    toEdit->setFocus(Qt::TabFocusReason);
+    pressKey(*toEdit, Qt::Key_Down);
+    const QDateTime operatorsEnd = now.addDays(-1);
+    ASSERT_EQ(toEdit->dateTime(), operatorsEnd);
+    fromEdit->setFocus(Qt::TabFocusReason);
+    now = now.addSecs(3600);
+    dialog->followTime(now);
+    EXPECT_EQ(toEdit->dateTime(), operatorsEnd);
+    EXPECT_EQ(logDateTime.section(';', 1, 1), operatorsEnd.toString(format));
+    receive({now.addSecs(-1), 1, QStringLiteral("10.0.0.1"), 1, QStringLiteral("MOD")});
+    EXPECT_TRUE(table->isRowHidden(3)) << "after the operator's end";
+}
+
+// At exit an end that follows time is written as the exit's time, beside LAST_TIME; the next
+// start's first rack list finds them equal and lets the end follow time again. An end the
+// operator set comes back as it was.
+TEST_F(LogDialogTest, AnEndThatFollowedTimeFollowsItAgainAfterARestart) {
+    setAddresses({QStringLiteral("10.0.0.1")});
+    for (const bool operatorsEnd : {false, true}) {
+        SCOPED_TRACE(operatorsEnd ? "the operator's end" : "an end that follows time");
+        logToSet = false;
+        for (QString *setting :
+             {&logFilterOnOff, &logSelectFilter, &logDateTime, &logEventType, &logIPs, &logSlots})
+            setting->clear();
+        makeDialog();
+        QDateTime now = RANGE_TO;
+        dialog->clock = [&now] { return now; };
+        dialog->LogDlgInit();
+        click(criteriaList, LogByDateTime);
+        filterOn->click();
+        ASSERT_TRUE(showActive(*dialog));
+        if (operatorsEnd) {
+            toEdit->setFocus(Qt::TabFocusReason);
+            pressKey(*toEdit, Qt::Key_Down);
+            fromEdit->setFocus(Qt::TabFocusReason);
+        }
+        const QDateTime end = toEdit->dateTime();
+        // The exit, an hour on.
+        now = now.addSecs(3600);
+        lastTime = now;
+        dialog->close();
+        dialog->followTime(lastTime);
+        const QString format = QString::fromLatin1(LOG_TIME_FORMAT);
+        EXPECT_EQ(logDateTime.section(';', 1, 1), (operatorsEnd ? end : lastTime).toString(format));
+
+        // The next start, a day later; LAST_TIME is read back to the second.
+        lastTime = QDateTime::fromString(lastTime.toString(format), format);
+        makeDialog();
+        now = now.addDays(1);
+        dialog->clock = [&now] { return now; };
+        dialog->LogDlgInit();
+        EXPECT_TRUE(dialog->filterOn());
+        EXPECT_EQ(toEdit->dateTime(), operatorsEnd ? end : now);
+    }
+}
+
+// The range question answers Escape as its "Cansel" does (the dialog stays, the editor goes
+// back to the confirmed range, nothing is sent) and Return with its default button, "Yes".
+// Closing the dialog while it asks keeps the confirmed range too.
+TEST_F(LogDialogTest, EscapeAndReturnAnswerTheRangeQuestionAndTheDialogStays) {
+    ASSERT_TRUE(showActive(*dialog));
+    const QString title = dialog->windowTitle();
+    const QString range = formatLogDateTime(RANGE_FROM, RANGE_TO);
+    fromEdit->setFocus(Qt::TabFocusReason);
+    pressKey(*fromEdit, Qt::Key_Down); // a day earlier: a wider range
+    ASSERT_TRUE(confirmBox->isVisible());
+    EXPECT_TRUE(yes->isDefault());
+
+    pressKey(*fromEdit, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(confirmBox->isVisible());
+    EXPECT_EQ(fromEdit->dateTime(), RANGE_FROM);
+    EXPECT_EQ(dialog->windowTitle(), title);
+    EXPECT_EQ(logDateTime, range);
+    EXPECT_TRUE(outboundRing().waitingMessage().isEmpty());
+
+    pressKey(*fromEdit, Qt::Key_Down);
+    ASSERT_TRUE(confirmBox->isVisible());
+    pressKey(*fromEdit, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(confirmBox->isVisible());
+    EXPECT_EQ(fromEdit->dateTime(), RANGE_FROM.addDays(-1));
+    EXPECT_EQ(logFrom, RANGE_FROM.addDays(-1));
+    EXPECT_EQ(outboundRing().waitingMessage().size(), 28) << "the log request";
+    drainOutboundRing();
+
+    pressKey(*fromEdit, Qt::Key_Down);
+    ASSERT_TRUE(confirmBox->isVisible());
+    dialog->close();
+    EXPECT_FALSE(confirmBox->isVisible());
+    EXPECT_EQ(fromEdit->dateTime(), RANGE_FROM.addDays(-1)) << "the confirmed range";
+    EXPECT_TRUE(outboundRing().waitingMessage().isEmpty());
+}
+
+// Tab (no cell takes it) and Ctrl+Tab leave the log table for the filter panel; Tab reaches
+// every list, FILTER ON, FILTER OFF and CLOSE; Ctrl+Shift+Tab goes back out of the table.
+TEST_F(LogDialogTest, TabAndCtrlTabLeaveTheTableAndReachTheWholeFilterPanel) {
+    receiveMixed(3);
+    ASSERT_TRUE(showActive(*dialog));
+    auto *closeBtn = dialog->findChild<QPushButton *>(QStringLiteral("closeBtn"));
+    ASSERT_NE(closeBtn, nullptr);
+    const struct {
+        const char *name;
+        Qt::KeyboardModifiers modifiers;
+        int key;
+        QString text;
+    } leaves[] = {
+        {"Tab", Qt::NoModifier, Qt::Key_Tab, QStringLiteral("\t")},
+        {"Ctrl+Tab", Qt::ControlModifier, Qt::Key_Tab, QStringLiteral("\t")},
+        {"Ctrl+Shift+Tab", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Backtab, QString()}};
+    for (const auto &c : leaves) {
+        SCOPED_TRACE(c.name);
+        table->setFocus(Qt::MouseFocusReason);
+        table->setCurrentCell(1, 1);
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        pressKey(*table, c.key, c.text, c.modifiers);
+        EXPECT_NE(QApplication::focusWidget(), table);
+        EXPECT_EQ(table->currentRow(), 1);
+        EXPECT_EQ(table->currentColumn(), 1) << "no cell step";
+    }
+
+    table->setFocus(Qt::MouseFocusReason);
+    std::vector<QWidget *> reached;
+    for (int step = 0; step < 40 && (reached.empty() || reached.back() != table); ++step) {
+        pressKey(*QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+        reached.push_back(QApplication::focusWidget());
+    }
+    // FILTER ON and FILTER OFF are one exclusive pair: Tab stops at one of them, the arrow
+    // keys move between the two.
+    for (QWidget *w : std::initializer_list<QWidget *>{ipList, slotList, typeList, fromEdit, toEdit,
+                                                       criteriaList, filterOn, closeBtn, table})
+        EXPECT_NE(std::find(reached.begin(), reached.end(), w), reached.end())
+            << w->objectName().toStdString();
+    filterOn->setFocus(Qt::TabFocusReason);
+    pressKey(*filterOn, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), filterOff);
+    EXPECT_FALSE(dialog->filterOn());
+    EXPECT_EQ(reached.front(), ipList);
+}
+
+// While the filter is on, the table shows the matching records and nothing under them: rows
+// that hold no record are hidden too, also after the table is emptied for a new request.
+TEST_F(LogDialogTest, TheFilteredLogShowsNoBlankRowsUnderTheMatches) {
+    receiveMixed(12);
+    click(typeList, 0);
+    click(criteriaList, LogByEventType);
+    filterOn->click();
+    ASSERT_TRUE(dialog->filterOn());
+    EXPECT_EQ(visibleRows(LOG_TABLE_ROWS), 3) << "records 0, 4 and 8";
+
+    dialog->clearLogTable(); // a reconnect's log request
+    EXPECT_EQ(visibleRows(LOG_TABLE_ROWS), 0);
+    receiveMixed(5);
+    EXPECT_EQ(visibleRows(LOG_TABLE_ROWS), 2);
+
+    filterOff->click();
+    EXPECT_EQ(visibleRows(LOG_TABLE_ROWS), LOG_TABLE_ROWS) << "unfiltered, the whole table";
+}
+
 TEST(LogDialogPlacement, TheDialogFitsTheScreenAndTheRangeQuestionClearsTheEditors) {
     const QSize defined(1244, 870);
     const QSize frame(2, 24);
