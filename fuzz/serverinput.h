@@ -9,6 +9,7 @@
 #include "console/link/rings.h"
 #include "console/link/srvmessage.h"
 #include "console/link/srvmsgprocessor.h"
+#include "fuzz/fuzzbytes.h"
 
 #include <QByteArray>
 
@@ -23,19 +24,8 @@
 inline constexpr int16_t fuzzedCodes[] = {20,  30,  40,  80,  90, 91, 100, 110,
                                           120, 130, 140, 161, 60, 20, 40};
 
-struct FuzzInput {
-    const uint8_t *data;
-    size_t size;
-    size_t pos = 0;
-
-    bool done() const { return pos >= size; }
-    uint8_t byte() { return pos < size ? data[pos++] : 0; }
-    QByteArray bytes(size_t n) {
-        n = std::min(n, size - pos);
-        QByteArray out(reinterpret_cast<const char *>(data + pos), qsizetype(n));
-        pos += n;
-        return out;
-    }
+struct FuzzInput : FuzzBytes {
+    using FuzzBytes::FuzzBytes;
 
     // A raw chunk as it stands: one length byte, or with c & 0x40 two (a chunk as long as the
     // link thread reads), then that many bytes.

@@ -10,6 +10,7 @@
 // hidden name), a length byte and the name's bytes; then operations, each an operation byte
 // and the bytes it takes. Verbs go to the trash in the temporary folder; "open" is never
 // invoked (it would start a program).
+#include "fuzz/fuzzbytes.h"
 #include "platform/nametext.h"
 #include "platform/shelldirectoryfolder.h"
 #include "platform/shellidlist.h"
@@ -39,21 +40,6 @@ void require(bool holds) {
     if (!holds)
         __builtin_trap();
 }
-
-struct Bytes {
-    const uint8_t *data;
-    size_t size;
-    size_t pos = 0;
-
-    bool done() const { return pos >= size; }
-    uint8_t byte() { return pos < size ? data[pos++] : 0; }
-    QByteArray bytes(size_t n) {
-        n = std::min(n, size - pos);
-        QByteArray out(reinterpret_cast<const char *>(data + pos), qsizetype(n));
-        pos += n;
-        return out;
-    }
-};
 
 // Removes a tree by raw names (names that are not UTF-8 included), links not followed; modes
 // that shut a folder are undone first.
@@ -118,7 +104,7 @@ struct Tree {
 };
 
 // Makes the input's entries in the tree's root; each folder holds one file.
-void buildTree(Tree &tree, Bytes &in) {
+void buildTree(Tree &tree, FuzzBytes &in) {
     const int count = in.byte() % 12 + 1;
     for (int i = 0; i < count && !in.done(); ++i) {
         const uint8_t kind = in.byte();
@@ -257,7 +243,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tree tree{scratch->root(), scratch->outside(), {}};
     require(::mkdir(tree.root.constData(), 0755) == 0);
-    Bytes in{data, size};
+    FuzzBytes in{data, size};
     buildTree(tree, in);
 
     auto folder = std::make_unique<ShellDirectoryFolder>(tree.root);
