@@ -331,9 +331,14 @@ void LogDialog::setEditors(const QDateTime &from, const QDateTime &to) {
 }
 
 void LogDialog::emptyCells() {
-    for (int r = 0; r < m_filledRows; ++r)
-        for (int c = 0; c < LOG_TABLE_COLUMNS; ++c)
-            m_table->item(r, c)->setText(QString());
+    {
+        // Up to 70,000 cells: the view hears of them once, not of each.
+        const QSignalBlocker quiet(m_table->model());
+        for (int r = 0; r < m_filledRows; ++r)
+            for (int c = 0; c < LOG_TABLE_COLUMNS; ++c)
+                m_table->item(r, c)->setText(QString());
+    }
+    m_table->viewport()->update();
     m_filledRows = 0;
 }
 
@@ -397,8 +402,12 @@ void LogDialog::addLogRow() {
         record.frameText,
         record.moduleName.isEmpty() ? QString() : QString::number(record.slot),
         record.moduleName};
-    for (int c = 0; c < LOG_TABLE_COLUMNS; ++c)
-        m_table->item(row, c)->setText(texts[c]);
+    {
+        // A hidden table's view is told nothing: it paints the cells as they are when shown.
+        const QSignalBlocker quiet(isVisible() ? nullptr : m_table->model());
+        for (int c = 0; c < LOG_TABLE_COLUMNS; ++c)
+            m_table->item(row, c)->setText(texts[c]);
+    }
     // A reused row may have been hidden for an earlier record.
     m_table->setRowHidden(row, m_logFilterOn == 1 && !passed);
     ++m_logRowIndex;
