@@ -2,15 +2,57 @@
 
 #include "setup/textrules.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// The same key for every two texts that are equal without regard to letter case, as a
+// case-insensitive comparison finds them: each character folded on its own.
+QString caseKey(const QString &text) {
+    // An address, or any ASCII text without capitals, is its own key.
+    if (std::all_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() < 0x80 && !(c >= u'A' && c <= u'Z'); }))
+        return text;
+    QList<uint> characters = text.toUcs4();
+    for (uint &character : characters)
+        character = QChar::toCaseFolded(character);
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()),
+                             characters.size());
+}
+
+// The keys of the list's rows, so each text is looked up once rather than searched for through
+// the whole list.
+QSet<QString> caseKeys(const QStringList &list, qsizetype more) {
+    QSet<QString> keys;
+    keys.reserve(list.size() + more);
+    for (const QString &row : list)
+        keys.insert(caseKey(row));
+    return keys;
+}
+
+} // namespace
 
 bool AddUniqueIp(QStringList &list, const QString &text) {
     if (list.contains(text, Qt::CaseInsensitive))
         return false;
     list.append(text);
     return true;
+}
+
+bool AddUniqueIps(QStringList &list, const QStringList &texts) {
+    QSet<QString> keys = caseKeys(list, texts.size());
+    const qsizetype before = list.size();
+    for (const QString &text : texts) {
+        if (const QString key = caseKey(text); !keys.contains(key)) {
+            keys.insert(key);
+            list.append(text);
+        }
+    }
+    return list.size() > before;
 }
 
 void SortIpList(QStringList &list) {
@@ -35,10 +77,12 @@ QString JoinListItems(const QStringList &list) {
 }
 
 void FillIpList(QStringList &list, const QString &value) {
+    QStringList addresses;
     for (const QString &item : SplitDelimitedList(TrimText(value), u',')) {
         QString address = item;
         if (NormalizeIpText(address))
-            AddUniqueIp(list, address);
+            addresses.append(std::move(address));
     }
+    AddUniqueIps(list, addresses);
     SortIpList(list);
 }

@@ -313,10 +313,7 @@ void FormMainState::DeleteIps(Part part, const QStringList &rows) {
 bool FormMainState::GrantRacks(const QStringList &racks) {
     if (!CheckUserIpSelected())
         return false;
-    bool added = false;
-    for (const QString &rack : racks)
-        added = AddUniqueIp(m_guiRack, rack) || added;
-    if (added) {
+    if (AddUniqueIps(m_guiRack, racks)) {
         SortIpList(m_guiRack);
         changed(Part::GuiRack);
     }

@@ -26,6 +26,27 @@ int partValue(const QString &part) {
     return value >= 0 && value <= 255 ? value : -1;
 }
 
+// The value of a text already in canonical form, read without building any text; nothing for
+// every other text, which the full rules then read (the lists hold canonical texts only).
+std::optional<quint32> canonicalValue(const QString &text) {
+    const qsizetype n = text.size();
+    quint32 value = 0;
+    qsizetype i = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0 && (i == n || text[i++] != u'.'))
+            return std::nullopt;
+        const qsizetype begin = i;
+        int number = 0;
+        while (i < n && i - begin < 3 && text[i] >= u'0' && text[i] <= u'9')
+            number = number * 10 + (text[i++].unicode() - u'0');
+        const qsizetype digits = i - begin;
+        if (digits == 0 || number > 255 || (digits > 1 && text[begin] == u'0'))
+            return std::nullopt;
+        value = (value << 8) | quint32(number);
+    }
+    return i == n ? std::optional(value) : std::nullopt;
+}
+
 } // namespace
 
 QString TrimText(const QString &text) {
@@ -116,6 +137,8 @@ int IntegerTextValue(const QString &text, int defaultValue) {
 }
 
 bool NormalizeIpText(QString &text) {
+    if (canonicalValue(text))
+        return true;
     const QStringList parts = SplitDelimitedList(TrimText(text), u'.');
     if (parts.size() != 4)
         return false;
@@ -139,6 +162,8 @@ quint32 IpTextToNumber(const QString &text) {
 }
 
 std::optional<quint32> IpTextValue(const QString &text) {
+    if (const std::optional<quint32> value = canonicalValue(text))
+        return value;
     QString canonical = text;
     return NormalizeIpText(canonical) ? std::optional(IpTextToNumber(canonical)) : std::nullopt;
 }

@@ -569,6 +569,18 @@ void TFormMain::showPart(FormMainState::Part part) {
 void TFormMain::showList(TKxListBox *box, const QStringList &rows) {
     // The rows change under the operator's selection, which does not move.
     const QScopedValueRollback filling(m_fillingLists, true);
+    QStringList &listed = m_listedRows[box];
+    const qsizetype shown = listed.size();
+    if (box->count() == shown && shown <= rows.size() &&
+        std::equal(listed.cbegin(), listed.cend(), rows.cbegin())) {
+        // Only new rows at the end: the list takes them alone, in time that does not grow with
+        // the rows it holds.
+        if (shown < rows.size())
+            box->addItems(rows.mid(shown));
+        listed = rows;
+        return;
+    }
+    listed = rows;
     const QListWidgetItem *current = box->currentItem();
     const QString currentText = current ? current->text() : QString();
     QSet<QString> selected;

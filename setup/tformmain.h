@@ -3,7 +3,9 @@
 #include "setup/formmainstate.h"
 #include "setup/programpaths.h"
 
+#include <QHash>
 #include <QHostAddress>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -138,7 +140,8 @@ private:
     void saveWindowSettings();
     // Shows the part of the state that changed.
     void showPart(FormMainState::Part part);
-    // Refills a list box from its rows, keeping the selected and the current row by text.
+    // Shows the rows in a list box. Rows added after those it shows (racks announced) are
+    // appended; any other change refills it, keeping the selected and the current row by text.
     void showList(TKxListBox *box, const QStringList &rows);
     // Keeps the user shown highlighted: LBCoreGuiClick when the current row of the user list is
     // selected and not the user shown; when the user shown is no longer selected, the first
@@ -146,7 +149,6 @@ private:
     void showCurrentUser();
     // Makes the user shown the only one selected and the current row.
     void highlightShownUser();
-    void showLists();
     // The address pop-up beside the list; its address goes to the list of that part.
     void askIpAddress(TKxListBox *box, FormMainState::Part part);
     // Delete in a list: its highlighted rows go, when it has a caret or highlighted rows.
@@ -158,6 +160,8 @@ private:
     TFormAddr *m_formAddr = nullptr;
     UdpListener *m_udps = nullptr;
     TKxListBox *m_popupComponent = nullptr;
+    // The rows each list box shows, as last given to showList.
+    QHash<const TKxListBox *, QStringList> m_listedRows;
     bool m_startupDone = false;
     bool m_restartRequested = false;
     // The form itself changes the rows or the current row of a list.

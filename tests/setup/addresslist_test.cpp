@@ -53,6 +53,37 @@ TEST(AddUniqueIp, AddsATextOnce) {
     EXPECT_EQ(list, (QStringList{"10.0.0.1", "9.0.0.1"}));
 }
 
+// Adding many at once finds the same duplicates as adding one by one: whole texts, without
+// regard to letter case, also beyond ASCII (Kelvin sign and k, A and a with ring), and texts
+// that only look alike stay apart (sharp s and ss, a prefix).
+TEST(AddUniqueIps, FindsTheDuplicatesThatAddingOneByOneFinds) {
+    const QStringList listed{"10.0.0.1", "Abc", QString::fromUtf8("\u00C5")};
+    const QStringList texts{"10.0.0.1",
+                            "abc",
+                            "ABC",
+                            QString::fromUtf8("\u00E5"),
+                            QString::fromUtf8("\u212A"),
+                            "k",
+                            "K",
+                            QString::fromUtf8("\u00DF"),
+                            "ss",
+                            "SS",
+                            "10.0.0.10",
+                            "10.0.0",
+                            "10.0.0.10"};
+    QStringList oneByOne = listed;
+    bool anyAdded = false;
+    for (const QString &text : texts)
+        anyAdded = AddUniqueIp(oneByOne, text) || anyAdded;
+    QStringList atOnce = listed;
+    EXPECT_EQ(AddUniqueIps(atOnce, texts), anyAdded);
+    EXPECT_EQ(atOnce, oneByOne);
+    EXPECT_EQ(atOnce, (QStringList{"10.0.0.1", "Abc", QString::fromUtf8("\u00C5"),
+                                   QString::fromUtf8("\u212A"), QString::fromUtf8("\u00DF"), "ss",
+                                   "10.0.0.10", "10.0.0"}));
+    EXPECT_FALSE(AddUniqueIps(atOnce, {"ABC", "SS", "10.0.0.1"}));
+}
+
 TEST(JoinListItems, JoinsWithCommaAndBlank) {
     EXPECT_EQ(JoinListItems({}), "");
     EXPECT_EQ(JoinListItems({"1.1.1.1"}), "1.1.1.1");
@@ -63,6 +94,11 @@ TEST(FillIpList, KeepsValidAddressesOnceAndSorted) {
     QStringList list;
     FillIpList(list, " 192.168.0.1,10.0.0.1 , 10.0.0.1, bad, 300.1.1.1 010.000.0.1 9.9.9.9,, ");
     EXPECT_EQ(list, (QStringList{"9.9.9.9", "10.0.0.1", "192.168.0.1"}));
+
+    // Spellings of one address are one row; rows already listed stay, each address once.
+    list = {"10.0.0.2"};
+    FillIpList(list, "0x0A.0.0.1, 10.0.0.01, $a.0.0.2, 10.0.0.1, 0X0a.0.0.3");
+    EXPECT_EQ(list, (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
 
     list.clear();
     FillIpList(list, " ");

@@ -113,12 +113,44 @@ TEST(NormalizeIpText, AcceptsFourPartsAndWritesThemCanonically) {
         {"a.b.c.d", false, ""},
         {"", false, ""},
         {"1.2.3.4x", false, ""},
+        // Around the canonical form, which is read as it stands.
+        {"10.0.0.1", true, "10.0.0.1"},
+        {"0.0.0.0", true, "0.0.0.0"},
+        {"255.255.255.255", true, "255.255.255.255"},
+        {"10.0.0.01", true, "10.0.0.1"},
+        {"10.0.0.1 ", true, "10.0.0.1"},
+        {"10.0.00.1", true, "10.0.0.1"},
+        {"1000.0.0.1", false, ""},
+        {"10.0.0.1000", false, ""},
+        {"10.0.0.256", false, ""},
+        {"10.0.0.", false, ""},
+        {".10.0.0", false, ""},
     };
     for (const NormalizeCase &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         QString text = c.text;
         EXPECT_EQ(NormalizeIpText(text), c.valid);
         EXPECT_EQ(text, c.valid ? c.canonical : c.text);
+    }
+}
+
+TEST(IpTextValue, ReadsEveryAddressTextAndNothingElse) {
+    const std::vector<std::pair<QString, std::optional<quint32>>> cases = {
+        {"10.0.0.1", 0x0A000001u},
+        {"010.0.0.1", 0x0A000001u},
+        {" 10.0.0.1", 0x0A000001u},
+        {"0x0A.0.0.1", 0x0A000001u},
+        {"0.0.0.0", 0u},
+        {"255.255.255.255", ~0u},
+        {"1.2.3.4.5", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1.2.3.256", std::nullopt},
+        {"1234.2.3.4", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[text, value] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(IpTextValue(text), value);
     }
 }
 

@@ -510,6 +510,42 @@ TEST_F(TFormMainTest, ARackFoundByAnnouncementIsAppendedUnsorted) {
     }
 }
 
+// Announced racks join the rack list at the end while the person works in it: the rows, the
+// highlighted rows and the caret stay as they were, also after the list was refilled by a
+// delete, and an address added afterwards sorts the announced racks in with the rest.
+TEST_F(TFormMainTest, AnnouncedRacksJoinTheListUnderTheSelection) {
+    writeCore("10.0.0.1", "192.168.0.1, 9.0.0.1, 10.0.0.9, 10.0.0.3");
+    start();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    clickRow(form->LBCoreRack, 1);
+    clickRow(form->LBCoreRack, 3, Qt::LeftButton, Qt::ControlModifier);
+    const auto announce = [&](const char *sender) {
+        form->UDPSUDPRead(kAnnouncement, QHostAddress(QString::fromLatin1(sender)));
+    };
+    announce("10.0.0.7");
+    announce("1.2.3.4");
+    announce("10.0.0.7");
+    EXPECT_EQ(rows(form->LBCoreRack), QStringList({"9.0.0.1", "10.0.0.3", "10.0.0.9", "192.168.0.1",
+                                                   "10.0.0.7", "1.2.3.4"}));
+    EXPECT_EQ(selectedTexts(form->LBCoreRack), QStringList({"10.0.0.3", "192.168.0.1"}));
+    EXPECT_EQ(form->LBCoreRack->ItemIndex(), 3);
+
+    // Delete refills the list; what comes after is appended to the list as it is now.
+    clickRow(form->LBCoreRack, 2);
+    form->BtnCoreRackDelClick();
+    announce("10.0.0.2");
+    EXPECT_EQ(rows(form->LBCoreRack), QStringList({"9.0.0.1", "10.0.0.3", "192.168.0.1", "10.0.0.7",
+                                                   "1.2.3.4", "10.0.0.2"}));
+    EXPECT_EQ(rows(form->LBCoreRack), form->State().CoreRack());
+
+    octets = {10, 0, 0, 5};
+    form->BtnCoreRackAddClick();
+    EXPECT_EQ(rows(form->LBCoreRack), QStringList({"1.2.3.4", "9.0.0.1", "10.0.0.2", "10.0.0.3",
+                                                   "10.0.0.5", "10.0.0.7", "192.168.0.1"}));
+    EXPECT_EQ(rows(form->LBCoreRack), form->State().CoreRack());
+}
+
 TEST_F(TFormMainTest, FindListensForAnnouncements) {
     start();
     form->BtnRackFindClick();
