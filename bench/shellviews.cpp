@@ -179,6 +179,15 @@ std::unique_ptr<TKxCustomShellList> bigList(const benchmark::State &state) {
     return list;
 }
 
+// Whether the view has taken in all it read (views that read on the event loop's thread always
+// have).
+template <typename View> bool settled(const View &view) {
+    if constexpr (requires { view.IsReading(); })
+        return !view.IsReading();
+    else
+        return true;
+}
+
 // Runs the event loop until the view reports what it waits for (at most 10 s).
 void waitFor(const std::function<bool()> &done) {
     QElapsedTimer clock;
@@ -191,7 +200,7 @@ void waitFor(const std::function<bool()> &done) {
 void BM_ListFill(benchmark::State &state) {
     const std::unique_ptr<TKxCustomShellList> list = bigList(state);
     const int count = entryCount(state);
-    waitFor([&] { return list->topLevelItemCount() == count; });
+    waitFor([&] { return settled(*list) && list->topLevelItemCount() == count; });
     measure(
         state, [] {}, [&] { list->Fill(); }, [&] { return list->topLevelItemCount() == count; });
     state.counters["items"] = list->topLevelItemCount();
@@ -201,7 +210,7 @@ BENCHMARK(BM_ListFill)->Apply(listingArgs);
 void BM_ListRefreshUnchanged(benchmark::State &state) {
     const std::unique_ptr<TKxCustomShellList> list = bigList(state);
     const int count = entryCount(state);
-    waitFor([&] { return list->topLevelItemCount() == count; });
+    waitFor([&] { return settled(*list) && list->topLevelItemCount() == count; });
     measure(
         state, [] {}, [&] { list->Refresh(); }, [&] { return list->topLevelItemCount() == count; });
 }
@@ -224,7 +233,7 @@ void toggleEntry(const QString &folder, bool folders, bool &present) {
 void BM_ListRefreshAfterOneChange(benchmark::State &state) {
     const std::unique_ptr<TKxCustomShellList> list = bigList(state);
     const int count = entryCount(state);
-    waitFor([&] { return list->topLevelItemCount() == count; });
+    waitFor([&] { return settled(*list) && list->topLevelItemCount() == count; });
     list->activateWindow();
     list->setFocus();
     const QString folder = BigFolders::Get(count).path(folderName(state));
@@ -235,7 +244,7 @@ void BM_ListRefreshAfterOneChange(benchmark::State &state) {
         ShellRefreshDelayMs(list->hasFocus()));
     if (present)
         toggleEntry(folder, state.range(0) != 0, present);
-    waitFor([&] { return list->topLevelItemCount() == count; });
+    waitFor([&] { return settled(*list) && list->topLevelItemCount() == count; });
 }
 BENCHMARK(BM_ListRefreshAfterOneChange)->Apply(listingArgs);
 
@@ -243,7 +252,7 @@ BENCHMARK(BM_ListRefreshAfterOneChange)->Apply(listingArgs);
 void BM_ListTypeAhead(benchmark::State &state) {
     const std::unique_ptr<TKxCustomShellList> list = bigList(state);
     const int count = entryCount(state);
-    waitFor([&] { return list->topLevelItemCount() == count; });
+    waitFor([&] { return settled(*list) && list->topLevelItemCount() == count; });
     list->activateWindow();
     list->setFocus();
     const QString wanted =

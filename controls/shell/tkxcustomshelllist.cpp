@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdlib>
 
@@ -44,6 +45,8 @@ constexpr ShellAttributes kItemAttributeMask = SfgaoLink | SfgaoShare | SfgaoHid
 static_assert(kItemAttributeMask == 0x724B0000, "the attributes an item is tested with");
 
 const QEvent::Type kFillEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// The items handed to the view in one turn of the event loop.
+constexpr int kFillBatchItems = 5000;
 
 // The column widths that every shell list starts with: those of the last list that went.
 QList<int> &SharedColumnWidths() {
@@ -64,6 +67,7 @@ TKxCustomShellList::TKxCustomShellList(QWidget *parent)
     m_folder.OnChange = [this](TKxShellLocator *) { folderChanged(); };
     m_watch = std::make_unique<ShellViewWatch>(
         this, [this] { refreshChanges(); }, [this] { return IsEditing(); });
+    m_reader = std::make_unique<ShellFolderReader>();
     m_watch->OnNotice = [this](const QString &text) { ShowWarning(text); };
     connect(this, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem *item) { CallGuarded([&] { itemTextEdited(item); }); });
@@ -186,49 +190,98 @@ void TKxCustomShellList::Fill() {
     if (!m_watch->MayRefresh() || leaveGoneFolder())
         return;
     m_watch->TakeChanges();
-    HourglassCursor hourglass;
-    clearItems();
-    ShellFolderPtr folder;
+    // Whatever was being read for the folder shown before is left.
+    m_reader->CancelAll();
+    m_fillRead = 0;
+    m_refreshRead = 0;
+    m_pendingItems.clear();
+    ++m_fills;
+    retireItems();
     const QByteArray list = CopyIdList(m_folder.FolderIdList());
-    if (const int code = FolderOfIdList(list, folder); code != 0)
-        RaiseVerbFailure(QStringLiteral("read"), {DisplayNameOfIdList(list)}, code);
-    BuildFileFilter();
-    FillItems(folder, list);
-    ClearFileFilter();
-    m_shownPath = TextToName(IdListToPath(m_folderIdList));
+    m_folderIdList = list;
+    m_shownPath = TextToName(IdListToPath(list));
     m_filled = true;
-    if (topLevelItemCount() > 0)
-        setCurrentItem(topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     startWatching();
+    // Answered inside Read when the read is quick.
+    m_fillRead = -1;
+    const int read =
+        m_reader->Read(DesktopFolder(), list, enumFlags(), kItemAttributeMask, readSortColumn(),
+                       [this, list](ShellFolderReader::Result &result) {
+                           m_fillRead = 0;
+                           CallGuarded([&] { fillRead(list, result); });
+                       });
+    if (m_fillRead == -1)
+        m_fillRead = read;
+    setReading(IsReading());
 }
 
-void TKxCustomShellList::FillItems(const ShellFolderPtr &folder, const QByteArray &absoluteIdList) {
-    FillScope fill(this, OnFillStarting, OnFillFinished);
-    const ShellFolderPtr previousFolder = m_shellFolder;
-    const QByteArray previousList = m_folderIdList;
+int TKxCustomShellList::readSortColumn() const {
+    // The Type column sorts by the description the view computes; the view sorts that itself.
+    return std::abs(m_sortColumn) - 1 == 2 ? 0 : m_sortColumn;
+}
+
+void TKxCustomShellList::fillRead(const QByteArray &list, ShellFolderReader::Result &result) {
+    if (result.error != 0) {
+        setReading(false);
+        RaiseVerbFailure(QStringLiteral("read"), {DisplayNameOfIdList(list)}, result.error);
+    }
+    FillItems(result.folder, list, result.items);
+    if (topLevelItemCount() > 0 && currentItem() == nullptr)
+        setCurrentItem(topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    setReading(IsReading());
+}
+
+void TKxCustomShellList::FillItems(const ShellFolderPtr &folder, const QByteArray &absoluteIdList,
+                                   const QList<QByteArray> &items) {
     m_shellFolder = folder;
     m_folderIdList = absoluteIdList;
-    QList<QByteArray> items;
-    if (folder->enumObjects(enumFlags(), items) != 0)
+    m_pendingItems = items;
+    m_pendingFill = m_fills;
+    addPendingItems();
+}
+
+void TKxCustomShellList::addPendingItems() {
+    if (m_pendingItems.isEmpty() || m_pendingFill != m_fills)
         return;
-    try {
-        // Made apart, sorted, then handed to the view at once.
-        QList<QTreeWidgetItem *> made;
-        made.reserve(items.size());
-        for (const QByteArray &item : items) {
-            if (ShellListItem *added = makeItem(folder, absoluteIdList, item))
-                made << added;
-        }
-        if (m_sortColumn != 0)
-            std::stable_sort(
-                made.begin(), made.end(),
-                [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) { return *a < *b; });
-        addTopLevelItems(made);
-    } catch (...) {
-        m_shellFolder = previousFolder;
-        m_folderIdList = previousList;
-        throw;
+    FillScope fill(this, OnFillStarting, OnFillFinished);
+    BuildFileFilter();
+    const auto filter = qScopeGuard([this] { ClearFileFilter(); });
+    // The items come sorted; each batch is made apart and handed to the view at once.
+    const qsizetype count = std::min<qsizetype>(m_pendingItems.size(), kFillBatchItems);
+    QList<QTreeWidgetItem *> made;
+    made.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (ShellListItem *added = makeItem(m_shellFolder, m_folderIdList, m_pendingItems[i]))
+            made << added;
     }
+    m_pendingItems.remove(0, count);
+    addTopLevelItems(made);
+    if (!m_pendingItems.isEmpty()) {
+        QTimer::singleShot(0, this, [this, fill = m_fills] {
+            if (fill == m_fills)
+                CallGuarded([&] { addPendingItems(); });
+        });
+        return;
+    }
+    m_pendingItems = {};
+    if (readSortColumn() != m_sortColumn)
+        sortItems();
+    setReading(false);
+}
+
+void TKxCustomShellList::setReading(bool reading) {
+    viewport()->setCursor(reading ? Qt::BusyCursor : Qt::ArrowCursor);
+    viewport()->update();
+}
+
+void TKxCustomShellList::paintEvent(QPaintEvent *event) {
+    TKxCustomListView::paintEvent(event);
+    if (!IsReading() || topLevelItemCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop,
+                     QStringLiteral("Reading \"%1\"...").arg(DisplayNameOfIdList(m_folderIdList)));
 }
 
 ShellListItem *TKxCustomShellList::makeItem(const ShellFolderPtr &folder,
@@ -378,46 +431,64 @@ bool TKxCustomShellList::readNamed(const QSet<QByteArray> &names) {
 }
 
 void TKxCustomShellList::readAgain() {
-    HourglassCursor hourglass;
+    // A fill under way reads the folder as it is now; one refresh at a time.
+    if (IsReading())
+        return;
+    m_refreshRead = -1;
+    const int read =
+        m_reader->Read(DesktopFolder(), m_folderIdList, enumFlags(), kItemAttributeMask, 0,
+                       [this](ShellFolderReader::Result &result) {
+                           m_refreshRead = 0;
+                           CallGuarded([&] { refreshRead(result); });
+                       });
+    if (m_refreshRead == -1)
+        m_refreshRead = read;
+    setReading(IsReading());
+}
+
+void TKxCustomShellList::refreshRead(ShellFolderReader::Result &result) {
+    setReading(false);
+    if (result.error != 0 || m_shellFolder == nullptr)
+        return;
     FillScope fill(this, OnFillStarting, OnFillFinished);
     BuildFileFilter();
-    QList<QByteArray> items;
-    if (m_shellFolder->enumObjects(enumFlags(), items) == 0) {
-        // An item is the same entry exactly when its list has the same bytes.
-        QHash<QByteArray, bool> fresh;
-        fresh.reserve(items.size());
-        for (const QByteArray &item : items)
-            fresh.insert(item, false);
-        QList<QTreeWidgetItem *> gone;
-        bool changed = false;
-        for (int i = 0; i < topLevelItemCount(); ++i) {
-            QTreeWidgetItem *shown = topLevelItem(i);
-            TKxShellListData *data = ShellDataOfItem(shown);
-            if (data == nullptr)
-                continue;
-            const auto found = fresh.find(data->RelativeIdList());
-            if (found == fresh.end()) {
-                gone << shown;
-                continue;
-            }
-            found.value() = true;
-            changed |= static_cast<ShellListItem *>(shown)->ReadAgain();
+    const auto filter = qScopeGuard([this] { ClearFileFilter(); });
+    // The items that stay take the folder as read now, with what it read of them.
+    m_shellFolder = result.folder;
+    // An item is the same entry exactly when its list has the same bytes.
+    QHash<QByteArray, bool> fresh;
+    fresh.reserve(result.items.size());
+    for (const QByteArray &item : std::as_const(result.items))
+        fresh.insert(item, false);
+    QList<QTreeWidgetItem *> gone;
+    bool changed = false;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *shown = topLevelItem(i);
+        TKxShellListData *data = ShellDataOfItem(shown);
+        if (data == nullptr)
+            continue;
+        const auto found = fresh.find(data->RelativeIdList());
+        if (found == fresh.end()) {
+            gone << shown;
+            continue;
         }
-        for (QTreeWidgetItem *item : gone)
-            deleteItem(item);
-        QList<QTreeWidgetItem *> added;
-        for (const QByteArray &item : items) {
-            if (!fresh.value(item)) {
-                if (ShellListItem *made = makeItem(m_shellFolder, m_folderIdList, item))
-                    added << made;
-            }
-        }
-        addTopLevelItems(added);
-        // What left keeps the order; what came or changed takes its place.
-        if (changed || !added.isEmpty())
-            sortItems();
+        found.value() = true;
+        data->SetFolder(m_shellFolder);
+        changed |= static_cast<ShellListItem *>(shown)->ReadAgain();
     }
-    ClearFileFilter();
+    for (QTreeWidgetItem *item : gone)
+        deleteItem(item);
+    QList<QTreeWidgetItem *> added;
+    for (const QByteArray &item : std::as_const(result.items)) {
+        if (!fresh.value(item)) {
+            if (ShellListItem *made = makeItem(m_shellFolder, m_folderIdList, item))
+                added << made;
+        }
+    }
+    addTopLevelItems(added);
+    // What left keeps the order; what came or changed takes its place.
+    if (changed || !added.isEmpty())
+        sortItems();
 }
 
 void TKxCustomShellList::GoUp(int levels) {
@@ -539,6 +610,36 @@ void TKxCustomShellList::clearItems() {
     }
     m_captionEdit.End();
     clear();
+}
+
+namespace {
+
+// Deletes the items a batch a turn; the folder goes to the reader's thread after the last.
+void DeleteInTurns(std::shared_ptr<QList<QTreeWidgetItem *>> items, ShellFolderPtr folder,
+                   QPointer<ShellFolderReader> reader) {
+    const qsizetype count = std::min<qsizetype>(items->size(), 2 * kFillBatchItems);
+    for (qsizetype i = items->size() - count; i < items->size(); ++i)
+        delete (*items)[i];
+    items->resize(items->size() - count);
+    if (!items->isEmpty()) {
+        QTimer::singleShot(0, [items = std::move(items), folder = std::move(folder), reader] {
+            DeleteInTurns(items, folder, reader);
+        });
+    } else if (reader != nullptr) {
+        reader->Release(std::move(folder));
+    }
+}
+
+} // namespace
+
+void TKxCustomShellList::retireItems() {
+    if (OnDeleteItem) {
+        for (int i = topLevelItemCount() - 1; i >= 0; --i)
+            OnDeleteItem(this, topLevelItem(i), ShellDataOfItem(topLevelItem(i)));
+    }
+    m_captionEdit.End();
+    DeleteInTurns(std::make_shared<QList<QTreeWidgetItem *>>(invisibleRootItem()->takeChildren()),
+                  std::exchange(m_shellFolder, nullptr), m_reader.get());
 }
 
 int TKxCustomShellList::enumFlags() const {

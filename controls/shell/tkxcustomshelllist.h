@@ -4,6 +4,7 @@
 #include "controls/framework/timagelist.h"
 #include "controls/shell/captionedit.h"
 #include "controls/shell/shelldata.h"
+#include "controls/shell/shellfolderreader.h"
 #include "controls/shell/shelllistitem.h"
 #include "controls/shell/tkxshelllocator.h"
 
@@ -99,6 +100,11 @@ public:
     // Renames an item (never over an existing name); false when it kept its name.
     bool RenameItem(QTreeWidgetItem *item, const QString &text);
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    // The folder is being read: its items are still coming, or a refresh reads it (the view
+    // says so).
+    bool IsReading() const {
+        return m_fillRead != 0 || m_refreshRead != 0 || !m_pendingItems.isEmpty();
+    }
     void SelectAll();
 
     void Loaded() override;
@@ -117,8 +123,10 @@ protected:
     virtual bool DoAddItem(ShellFolder *folder, const QByteArray &parentIdList,
                            ShellAttributes attributes, const QByteArray &item);
     virtual void DeviceChanged();
-    // Lists the folder into the view, in the order of the sort column.
-    virtual void FillItems(const ShellFolderPtr &folder, const QByteArray &absoluteIdList);
+    // Lists the items read of the folder into the view, in the order of the sort column: the
+    // first batch at once, the others from the event loop.
+    virtual void FillItems(const ShellFolderPtr &folder, const QByteArray &absoluteIdList,
+                           const QList<QByteArray> &items);
     virtual void BuildFileFilter();
     virtual bool PassesFileFilter(const QString &name, ShellAttributes attributes);
     virtual void ClearFileFilter();
@@ -133,6 +141,7 @@ protected:
     virtual void ShowWarning(const QString &text);
 
     void DoItemMenu(QTreeWidgetItem *item, QPoint &pos, QMenu *&menu) override;
+    void paintEvent(QPaintEvent *event) override;
     void ColumnClick(int column) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -165,6 +174,9 @@ private:
     QIcon ChosenItemImage(QTreeWidgetItem *item) const override;
     void deleteItem(QTreeWidgetItem *item);
     void clearItems();
+    // As clearItems, with the items deleted a batch a turn of the event loop and the folder
+    // they were read into freed on the reader's thread.
+    void retireItems();
     int enumFlags() const;
     void sortItems();
     void folderChanged();
@@ -181,6 +193,14 @@ private:
     // Reads the named entries again: an item goes, comes or is updated in its place. False
     // where the folder cannot read one entry.
     bool readNamed(const QSet<QByteArray> &names);
+    // The read of the folder asked by Fill ended.
+    void fillRead(const QByteArray &list, ShellFolderReader::Result &result);
+    // The read of a refresh ended: the items are brought up to date with it.
+    void refreshRead(ShellFolderReader::Result &result);
+    // Hands the next batch of items read to the view.
+    void addPendingItems();
+    void setReading(bool reading);
+    int readSortColumn() const;
     // The folder shown is gone: the list moves to the nearest folder above it that still
     // exists and says why. False while the folder is there.
     bool leaveGoneFolder();
@@ -195,6 +215,13 @@ private:
     std::unique_ptr<TKxFileMaskFilter> m_filter;
     int m_sortColumn = kDefaultSortColumn;
     std::unique_ptr<ShellViewWatch> m_watch;
+    std::unique_ptr<ShellFolderReader> m_reader;
+    int m_fillRead = 0;    // the read that fills the view, 0 for none
+    int m_refreshRead = 0; // the read that refreshes it, 0 for none
+    // The items read and not yet handed to the view, with the fill they belong to.
+    QList<QByteArray> m_pendingItems;
+    int m_pendingFill = 0;
+    int m_fills = 0;
     bool m_filled = false;
     CaptionEdit m_captionEdit;
     QPointer<TKxCustomShellTree> m_shellTree;

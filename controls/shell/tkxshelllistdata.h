@@ -16,6 +16,8 @@ public:
 
     // The folder that holds the item.
     const ShellFolderPtr &Folder() const { return m_folder; }
+    // The folder was read again into another object: the item asks that one from now on.
+    void SetFolder(ShellFolderPtr folder) { m_folder = std::move(folder); }
     const QByteArray &RelativeIdList() const { return m_relative; }
     const QByteArray &AbsoluteIdList();
     void SetRelativeIdList(const QByteArray &item);

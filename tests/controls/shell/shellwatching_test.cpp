@@ -1,6 +1,8 @@
 #include "controls/framework/controlservices.h"
 #include "controls/shell/changenotifyevent.h"
 #include "controls/shell/shelldata.h"
+#include "controls/shell/shellfolderreader.h"
+#include "controls/shell/shellutils.h"
 #include "controls/shell/shelllistitem.h"
 #include "controls/shell/shellviewwatch.h"
 #include "controls/shell/tkxshelllist.h"
@@ -12,11 +14,15 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +352,49 @@ TEST_F(ShellWatching, AFolderMadeOrRemovedBesideManyIsAppliedToItsNodeInPlace) {
     EXPECT_EQ(big->child(placed + 1)->text(0), QStringLiteral("f1251"));
     EXPECT_EQ(made->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     EXPECT_TRUE(tree.warnings.isEmpty());
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+}
+
+TEST_F(ShellWatching, AFolderWhoseReadingHangsLeavesTheWindowWorkingAndCanBeLeft) {
+    ASSERT_TRUE(mkdir("hung") && mkdir("other") && WriteFile(path("other/a.txt"), "x"));
+    QByteArray hung;
+    ASSERT_EQ(PathToIdList(NameToText(path("hung")), hung), 0);
+    // Reading "hung" blocks until the test lets it go, as a dead mount does.
+    QSemaphore release;
+    ShellFolderReader::SetReadHook([&](const QByteArray &list) {
+        if (list == hung)
+            release.acquire();
+    });
+    const auto restore = qScopeGuard([&] {
+        release.release(10);
+        ShellFolderReader::SetReadHook(nullptr);
+        ShellFolderReader::SetWaitMs(-1);
+    });
+    ShellFolderReader::SetWaitMs(20);
+    TestList list;
+    list.resize(500, 300);
+    ShowActive(list);
+    list.Folder().SetPath(NameToText(path("hung")));
+    EXPECT_TRUE(list.IsReading());
+    // The event loop keeps turning, and the list shows that it reads.
+    bool fired = false;
+    QTimer::singleShot(10, &list, [&] { fired = true; });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return fired; }));
+    EXPECT_TRUE(list.IsReading());
+    EXPECT_EQ(list.viewport()->cursor().shape(), Qt::BusyCursor);
+    // Going to another folder leaves the read; the other folder is read at once.
+    list.Folder().SetPath(NameToText(path("other")));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !list.IsReading(); }));
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("a.txt"));
+    EXPECT_EQ(list.viewport()->cursor().shape(), Qt::ArrowCursor);
+    // The hung read ends at last: what it found is not shown.
+    release.release();
+    QEventLoop settle;
+    QTimer::singleShot(200, &settle, &QEventLoop::quit);
+    settle.exec();
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("a.txt"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "tests/controls/support/shelltesting.h"
 
+#include "controls/shell/shellfolderreader.h"
 #include "controls/shell/shellutils.h"
 #include "platform/shelldesktopfolder.h"
 
@@ -27,10 +28,12 @@ ScopedDesktop::ScopedDesktop(const QString &homePath, const QList<MountPoint> &m
     : m_mounts(std::make_shared<QList<MountPoint>>(mounts)) {
     SetDesktopFolder(std::make_shared<ShellDesktopFolder>(
         ShellEnvironment{homePath, [held = m_mounts] { return *held; }}));
+    ShellFolderReader::SetWaitMs(-1);
 }
 
 ScopedDesktop::~ScopedDesktop() {
     SetDesktopFolder(nullptr);
+    ShellFolderReader::SetWaitMs(ShellFolderReader::kDefaultWaitMs);
 }
 
 MountPoint LocalMount(const QString &path) {

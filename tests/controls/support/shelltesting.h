@@ -15,7 +15,8 @@
 class QAbstractItemView;
 
 // Puts a namespace over test folders in place of the system's while it lives: Home at the given
-// folder, Computer holding the given mounts.
+// folder, Computer holding the given mounts. The views then wait for each folder they read, as
+// the tests take one step after another.
 class ScopedDesktop {
 public:
     ScopedDesktop(const QString &homePath, const QList<MountPoint> &mounts);
