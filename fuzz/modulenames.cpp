@@ -7,7 +7,8 @@
 // "_H.htm", for a help page), exactly where such an entry exists, else ignoring case; the icon
 // look-up's cache gives the same answer.
 //
-// Input: names separated by 0x01 bytes; the whole input is also read as a block description.
+// Input: names separated by 0x01 bytes; the whole input is also read as a block description
+// and decoded as a help page.
 #include "console/link/consoletext.h"
 #include "console/link/moduleiconfiles.h"
 #include "console/link/srvmessage.h"
@@ -130,5 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (std::size_t i = 0; i < size; ++i)
         words[i] = int16_t(data[i]);
     checkName(cache, splitBlockDescription(words).name);
+
+    // The bytes as a help page's content, with or without a declared character set.
+    (void)HelpView::decodePage(bytes);
     return 0;
 }

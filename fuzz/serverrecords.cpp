@@ -147,6 +147,10 @@ void checkAlarmsAndWrites(const ConsoleTables &t, FuzzInput &in) {
             require(wordsOf(sent) ==
                     std::vector<int16_t>{8, msgSetRegister, block.ip[0], block.ip[1], block.ip[2],
                                          block.ip[3], int16_t(slot), int16_t(target.reg), value});
+            // The console's own sink queues it for the server.
+            target.sink = queueMessageToSrv;
+            require(target.send(value) && outboundRing().waitingMessage() == sent);
+            outboundRing().freeMessage();
         }
     }
 }

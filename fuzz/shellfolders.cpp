@@ -279,16 +279,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const char *const verbs[] = {"copy", "cut", "delete", "rename", "unknown"};
             const QString verb = QString::fromLatin1(verbs[(c >> 3) % 5]);
             (void)folder->verbsOf({item});
-            const bool canModify = c & 0x80;
-            const int result = InvokeFileSystemVerb(paths, verb, canModify);
+            // Through the folder, as a view's menu invokes it, or straight, maybe refused.
+            const bool canModify = c & 0x40;
+            const int result = c & 0x80 ? folder->invokeVerb({item}, verb)
+                                        : InvokeFileSystemVerb(paths, verb, canModify);
             require(verb != QLatin1String("rename") || result == ENOTSUP);
-            require(verb != QLatin1String("delete") || canModify || result == EPERM);
+            require(verb != QLatin1String("delete") || canModify || (c & 0x80) || result == EPERM);
             if (verb == QLatin1String("delete") && result == 0)
                 require(!exists(paths.front()));
             const QByteArray target = items[in.byte() % items.size()];
             const QByteArray targetPath = tree.root + '/' + nameOf(target);
             const std::map<QByteArray, ino_t> before = entriesOf(targetPath);
-            (void)InvokeFileSystemVerb({targetPath}, QStringLiteral("paste"), true);
+            (void)folder->invokeVerb({target}, QStringLiteral("paste"));
             keptEntries(before, targetPath);
             break;
         }
