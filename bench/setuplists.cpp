@@ -1,5 +1,6 @@
 // netsetup with a big core folder, measured as the person meets it: the core file lists N users
-// and N racks (in no order), two users may each see all N racks. Each run is a child process
+// and N racks (in no order), the gui file has a section for every user, and two users may each
+// see all N racks. Each run is a child process
 // that opens the folder in the main form and reports
 //   load_cpu_ms / load_wall_ms  the form's creation and start-up load, up to the first user shown
 //                               and painted (CPU time of the whole process);
@@ -86,23 +87,27 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Users from 10.0.0.1, racks from 172.16.0.1. The first user in address order sees ten racks;
-// the next two see all N racks, and all but one.
+// Users from 10.0.0.1, racks from 172.16.0.1. Every user has a section in the gui file, in the
+// core file's order: 10.0.0.2 sees all N racks, 10.0.0.3 all but one, every other user ten.
 bool writeCoreFolder(const QString &folder, int size) {
     const QStringList users = shuffledAddresses(0x0A000001, size, 1);
     const QStringList racks = shuffledAddresses(0xAC100001, size, 2);
+    const QStringList others = shuffledAddresses(0xAC100001, size, 3);
     QByteArray core =
         "[NETWORK_SETTINGS]\r\nresolved_gui_list = " + users.join(QStringLiteral(", ")).toLatin1() +
         "\r\ngui_port = 5005\r\nresolved_rack_list = " +
         racks.join(QStringLiteral(", ")).toLatin1() + "\r\nrack_port = 5003\r\n";
-    QByteArray gui = "[10.0.0.1]\r\nresolved_rack_list = " +
-                     racks.mid(0, 10).join(QStringLiteral(", ")).toLatin1() +
-                     "\r\ngui_port = 5005\r\n";
-    const QStringList others = shuffledAddresses(0xAC100001, size, 3);
-    gui += "[10.0.0.2]\r\nresolved_rack_list = " + racks.join(QStringLiteral(", ")).toLatin1() +
-           "\r\ngui_port = 5005\r\n";
-    gui += "[10.0.0.3]\r\nresolved_rack_list = " +
-           others.mid(1).join(QStringLiteral(", ")).toLatin1() + "\r\ngui_port = 5005\r\n";
+    QByteArray gui;
+    for (int i = 0; i < size; ++i) {
+        const QString &user = users[i];
+        const QStringList seen = user == QLatin1String("10.0.0.2") ? racks
+                                 : user == QLatin1String("10.0.0.3")
+                                     ? others.mid(1)
+                                     : racks.mid(i % (size - 10), 10);
+        gui += "[" + user.toLatin1() +
+               "]\r\nresolved_rack_list = " + seen.join(QStringLiteral(", ")).toLatin1() +
+               "\r\ngui_port = 5005\r\n";
+    }
     return writeFile(folder + "/core_config.conf", core) &&
            writeFile(folder + "/gui_config.conf", gui) &&
            writeFile(folder + "/netsetup.ini",
