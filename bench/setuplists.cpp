@@ -7,7 +7,9 @@
 //   select_ms / select_max_ms   a click on another user with N racks until his racks are shown
 //                               and painted, alternating between the two;
 //   burst_kept / burst_sent     with "Find" on, 400 announcements from new racks in 0.3 s over
-//                               127.0.0.0/8, and how many of them the rack list holds afterwards.
+//                               127.0.0.0/8, and how many of them the rack list holds afterwards;
+//   delete_ms / save_ms         500 users deleted at once, then the core file saved (which
+//                               removes their sections from the gui file).
 // Beside this build's form, with --baseline= the same benchmark program of another build (see
 // comparedruns.h); --sizes= lists the N to run (default 5000,10000,20000), so the growth shows.
 // E.g. bench_setuplists --baseline=OLD/bench/bench_setuplists --sizes=20000
@@ -52,6 +54,7 @@ constexpr int SELECTS = 6;
 constexpr int BURST = 400;
 constexpr auto BURST_SPAN = std::chrono::milliseconds(300);
 constexpr int QUIET_MS = 2000;
+constexpr int DELETED_USERS = 500;
 constexpr int CHILD_TIMEOUT_MS = 600'000;
 
 constexpr unsigned char kAnnouncement[] = {5, 5, 0, 0, 0, 0, 0x10, 8, 0, 0, 6, 6};
@@ -228,6 +231,23 @@ int runForm(int argc, char **argv, int size) {
     std::printf("burst_sent=%d burst_kept=%d burst_kept_pct=%.1f burst_drain_ms=%.1f\n", BURST,
                 kept, 100.0 * kept / BURST,
                 std::chrono::duration<double, std::milli>(Clock::now() - burstStart).count());
+
+    // The user shown (10.0.0.3) and those after him deleted, then the core file saved, which
+    // removes their sections from the gui file.
+    for (int row = 2; row < 2 + DELETED_USERS; ++row)
+        form.LBCoreGui->item(row)->setSelected(true);
+    QCoreApplication::processEvents();
+    const Clock::time_point deleteStart = Clock::now();
+    form.BtnCoreGuiDelClick();
+    QCoreApplication::processEvents();
+    const Clock::time_point saveStart = Clock::now();
+    form.BtnCoreSaveClick();
+    QCoreApplication::processEvents();
+    if (form.LBCoreGui->count() != size - DELETED_USERS)
+        return 5;
+    std::printf("delete_users=%d delete_ms=%.1f save_ms=%.1f\n", DELETED_USERS,
+                std::chrono::duration<double, std::milli>(saveStart - deleteStart).count(),
+                std::chrono::duration<double, std::milli>(Clock::now() - saveStart).count());
     std::fflush(stdout);
     return 0;
 }

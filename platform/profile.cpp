@@ -600,6 +600,30 @@ void Profile::eraseSection(const QByteArray &section) {
     commit(m_path, file->bytes.left(from) + file->bytes.mid(to));
 }
 
+void Profile::eraseSections(const std::function<bool(const QByteArray &name)> &picked) {
+    const std::optional<ParsedFile> file = load(m_path);
+    if (!file)
+        return;
+    QByteArray kept;
+    qsizetype copied = 0; // the bytes before this offset are dealt with
+    bool erased = false;
+    for (qsizetype i = 0; i < file->lines.size(); ++i) {
+        const Line &line = file->lines[i];
+        if (line.kind != LineKind::Header || line.name.isEmpty() ||
+            !picked(line.name.toByteArray()))
+            continue;
+        const qsizetype end = sectionEnd(*file, i);
+        kept += QByteArrayView(file->bytes).sliced(copied, line.contentBegin - copied);
+        copied = end < file->lines.size() ? file->lines[end].contentBegin : file->bytes.size();
+        erased = true;
+        i = end - 1;
+    }
+    if (!erased)
+        return;
+    kept += QByteArrayView(file->bytes).sliced(copied);
+    commit(m_path, kept);
+}
+
 void Profile::flush() {
     const QFileInfo info(m_path);
     syncPath(QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : m_path), O_RDONLY);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // An INI ("profile") file, read and written one value at a time with no cache: every read parses
@@ -64,6 +65,10 @@ public:
     void replaceStrings(const QList<Entry> &entries);
     // Removes the first matching section, its header and every line up to the next header.
     void eraseSection(const QByteArray &section);
+    // Removes every named section whose name the predicate picks, in one rewrite of the file, as
+    // eraseSection for each picked name of readSectionNames does when the predicate decides alike
+    // for names that match (letter case aside); rewrites nothing when none is picked.
+    void eraseSections(const std::function<bool(const QByteArray &name)> &picked);
     // Makes the writes made so far durable: syncs the file and its folder to disk.
     void flush();
 

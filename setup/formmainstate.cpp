@@ -435,11 +435,10 @@ void FormMainState::pruneGuiConfig() {
     const bool current = m_guiFile.Path() == path && m_guiFile.IsCurrent();
     const QSet<quint32> listed = ipValues(m_coreGui);
     Profile file(path);
-    for (const QByteArray &section : Profile(path, contents.bytes).readSectionNames()) {
+    file.eraseSections([&](const QByteArray &section) {
         const std::optional<quint32> value = IpTextValue(QString::fromLatin1(section));
-        if (!value || !listed.contains(*value))
-            file.eraseSection(section);
-    }
+        return !value || !listed.contains(*value);
+    });
     file.flush();
     if (file.readSectionNames().isEmpty())
         QFile::remove(path);

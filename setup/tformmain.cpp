@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QItemSelection>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -51,10 +52,16 @@ constexpr auto kAskSaveCore = "Save changes to \"core_config.conf\" ?";
 
 constexpr TColor clSkyBlue = TColor::FromRgb(166, 202, 240);
 
+// The highlighted rows in list order, found from the selection (asking each row whether it is
+// selected searches the selection each time).
 QStringList selectedRows(const TKxListBox *box, const QStringList &rows) {
+    QList<int> picked;
+    for (const QModelIndex &index : box->selectionModel()->selectedIndexes())
+        picked.append(index.row());
+    std::sort(picked.begin(), picked.end());
     QStringList selected;
-    for (int row = 0; row < rows.size(); ++row) {
-        if (const QListWidgetItem *item = box->item(row); item && item->isSelected())
+    for (const int row : picked) {
+        if (row < rows.size())
             selected.append(rows[row]);
     }
     return selected;
@@ -573,8 +580,8 @@ void TFormMain::showList(TKxListBox *box, const QStringList &rows) {
     const qsizetype shown = listed.size();
     if (box->count() == shown && shown <= rows.size() &&
         std::equal(listed.cbegin(), listed.cend(), rows.cbegin())) {
-        // Only new rows at the end: the list takes them alone, in time that does not grow with
-        // the rows it holds.
+        // Only new rows at the end: the list takes them alone and keeps its items, highlight and
+        // scroll position (a refill of 20,000 rows per announcement lost announcements).
         if (shown < rows.size())
             box->addItems(rows.mid(shown));
         listed = rows;
@@ -588,10 +595,17 @@ void TFormMain::showList(TKxListBox *box, const QStringList &rows) {
         selected.insert(item->text());
     box->clear();
     box->addItems(rows);
+    // Highlighted again in one request, runs of neighbouring rows as one range.
+    QItemSelection highlight;
     for (int row = 0; row < rows.size(); ++row) {
-        if (selected.contains(rows[row]))
-            box->item(row)->setSelected(true);
+        if (!selected.contains(rows[row]))
+            continue;
+        const int first = row;
+        while (row + 1 < rows.size() && selected.contains(rows[row + 1]))
+            ++row;
+        highlight.select(box->model()->index(first, 0), box->model()->index(row, 0));
     }
+    box->selectionModel()->select(highlight, QItemSelectionModel::Select);
     box->SetItemIndex(current ? int(rows.indexOf(currentText)) : -1);
 }
 

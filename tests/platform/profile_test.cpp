@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -238,8 +239,37 @@ TEST_F(ProfileTest, AValueWrittenWithBlankNamesReadsBack) {
     EXPECT_EQ(profile.readSectionNames(), QList<QByteArray>{"s"});
 }
 
+// Erasing the picked sections at once leaves what erasing them one by one leaves: duplicates,
+// names in other letter case or with blanks, the leading section and "[]" kept, a byte-order mark.
+TEST_F(ProfileTest, ErasingSectionsAtOnceEqualsErasingThemOneByOne) {
+    const QByteArray file = "\xEF\xBB\xBF; head\nk=0\n[ x ]\na=1\n[keep]\nb=2\r\n[]\nc=3\n"
+                            "[X]\r\nd=4\n\n[y]\r[Keep]\ne=5\n[z]\n[x]";
+    const std::vector<std::pair<const char *, std::function<bool(const QByteArray &)>>> cases = {
+        {"all but keep", [](const QByteArray &name) { return name.toLower() != "keep"; }},
+        {"x only", [](const QByteArray &name) { return name.toLower() == "x"; }},
+        {"everything", [](const QByteArray &) { return true; }},
+    };
+    for (const auto &[name, picked] : cases) {
+        SCOPED_TRACE(name);
+        put(file);
+        Profile profile(path());
+        for (const QByteArray &section : profile.readSectionNames()) {
+            if (picked(section))
+                profile.eraseSection(section);
+        }
+        const QByteArray oneByOne = contents();
+        put(file);
+        profile.eraseSections(picked);
+        EXPECT_EQ(contents(), oneByOne);
+    }
+    put(file);
+    Profile(path()).eraseSections([](const QByteArray &) { return false; });
+    EXPECT_EQ(contents(), file);
+}
+
 TEST_F(ProfileTest, ErasingInAMissingFileCreatesNothing) {
     Profile(path("none.ini")).eraseSection("S");
+    Profile(path("none.ini")).eraseSections([](const QByteArray &) { return true; });
     EXPECT_FALSE(QFile::exists(path("none.ini")));
 }
 

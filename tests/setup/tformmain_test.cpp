@@ -511,8 +511,8 @@ TEST_F(TFormMainTest, ARackFoundByAnnouncementIsAppendedUnsorted) {
 }
 
 // Announced racks join the rack list at the end while the person works in it: the rows, the
-// highlighted rows and the caret stay as they were, also after the list was refilled by a
-// delete, and an address added afterwards sorts the announced racks in with the rest.
+// highlighted rows and the caret stay as they were; an address added afterwards sorts them in
+// with the rest, the highlighted rows staying highlighted, and Delete takes exactly those.
 TEST_F(TFormMainTest, AnnouncedRacksJoinTheListUnderTheSelection) {
     writeCore("10.0.0.1", "192.168.0.1, 9.0.0.1, 10.0.0.9, 10.0.0.3");
     start();
@@ -531,18 +531,19 @@ TEST_F(TFormMainTest, AnnouncedRacksJoinTheListUnderTheSelection) {
     EXPECT_EQ(selectedTexts(form->LBCoreRack), QStringList({"10.0.0.3", "192.168.0.1"}));
     EXPECT_EQ(form->LBCoreRack->ItemIndex(), 3);
 
-    // Delete refills the list; what comes after is appended to the list as it is now.
-    clickRow(form->LBCoreRack, 2);
-    form->BtnCoreRackDelClick();
-    announce("10.0.0.2");
-    EXPECT_EQ(rows(form->LBCoreRack), QStringList({"9.0.0.1", "10.0.0.3", "192.168.0.1", "10.0.0.7",
-                                                   "1.2.3.4", "10.0.0.2"}));
-    EXPECT_EQ(rows(form->LBCoreRack), form->State().CoreRack());
-
+    clickRow(form->LBCoreRack, 2, Qt::LeftButton, Qt::ControlModifier);
     octets = {10, 0, 0, 5};
     form->BtnCoreRackAddClick();
-    EXPECT_EQ(rows(form->LBCoreRack), QStringList({"1.2.3.4", "9.0.0.1", "10.0.0.2", "10.0.0.3",
-                                                   "10.0.0.5", "10.0.0.7", "192.168.0.1"}));
+    EXPECT_EQ(rows(form->LBCoreRack), QStringList({"1.2.3.4", "9.0.0.1", "10.0.0.3", "10.0.0.5",
+                                                   "10.0.0.7", "10.0.0.9", "192.168.0.1"}));
+    EXPECT_EQ(selectedTexts(form->LBCoreRack),
+              QStringList({"10.0.0.3", "10.0.0.9", "192.168.0.1"}));
+    EXPECT_EQ(form->LBCoreRack->ItemIndex(), 5);
+
+    form->BtnCoreRackDelClick();
+    announce("10.0.0.2");
+    EXPECT_EQ(rows(form->LBCoreRack),
+              QStringList({"1.2.3.4", "9.0.0.1", "10.0.0.5", "10.0.0.7", "10.0.0.2"}));
     EXPECT_EQ(rows(form->LBCoreRack), form->State().CoreRack());
 }
 
