@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -278,19 +279,33 @@ void SlotGrid::buildPaneRows() {
 void SlotGrid::addRackRows(int rack, const QString &ipText) {
     rackButton(rack)->setText(ipText);
     for (QGroupBox *box : {rackHeader(rack).box, rackRow(rack).box}) {
+        // Hidden until showAddedRows() or the panel's next size, which counts the rows. Each
+        // widget shown on its own in a shown row costs an enter-leave check, a round trip to
+        // the X server.
+        box->hide();
         gridColumnLayout->addWidget(box);
-        // At once, so the rack panel's next size counts the rows.
-        box->show();
     }
+    rowsToShow[rack] = true;
     gridColumnLayout->addSpacing(RACK_ROWS_SPACING);
 }
 
 void SlotGrid::setRackRowsVisible(int rack, bool visible) {
+    rowsToShow[rack] = false;
     rackHeader(rack).box->setVisible(visible);
     rackRow(rack).box->setVisible(visible);
 }
 
+void SlotGrid::showAddedRows() {
+    for (int rack = 0; rack < MAX_RACK_NUMBER; ++rack) {
+        if (std::exchange(rowsToShow[rack], false)) {
+            rackHeader(rack).box->show();
+            rackRow(rack).box->show();
+        }
+    }
+}
+
 void SlotGrid::resizeRackPanel(int height) {
+    showAddedRows();
     gridColumn->resize(rackPanelWidth, height);
     gridColumn->adjustSize();
     gridColumn->show();

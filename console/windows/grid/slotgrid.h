@@ -99,6 +99,9 @@ public:
     void addRackRows(int rack, const QString &ipText) override;
     void setRackRowsVisible(int rack, bool visible) override;
     void resizeRackPanel(int height) override;
+    // Shows the rows added since the last call, with what they hold; the panel's next size
+    // counts them.
+    void showAddedRows();
     void setRackButton(int rack, const QString &ipText, int treeRow) override;
 
     // The children of a row's slot button at `column` (1..17), made the first time they are
@@ -152,6 +155,10 @@ private:
     std::array<SlotRow, MAX_RACK_NUMBER> rackRows;
     std::array<HeaderRow, MAX_RACK_NUMBER> rackHeaders;
     std::array<bool, MAX_RACK_NUMBER> made{};
+    // Rows added and not shown yet: shown together at the end of the window's turn, so that
+    // the widgets the turn's block descriptions show in them are shown with their row, not
+    // one by one.
+    std::array<bool, MAX_RACK_NUMBER> rowsToShow{};
     QPalette normalPalette;
     QPalette whitePalette;
     QPalette grayPalette;
