@@ -340,7 +340,7 @@ void BM_TreeExpandAll(benchmark::State &state) {
             if (sinceCheck.elapsed() < 10)
                 return false;
             sinceCheck.restart();
-            return nodesBelow(folders) == count + (count + 9) / 10;
+            return settled(*tree) && nodesBelow(folders) == count + (count + 9) / 10;
         });
     state.counters["nodes"] = nodesBelow(folders);
 }
@@ -359,9 +359,10 @@ void BM_TreeRefreshUnchanged(benchmark::State &state) {
     QTreeWidgetItem *folders = nullptr;
     const std::unique_ptr<TKxCustomShellTree> tree = bigTree(count, folders);
     folders->setExpanded(true);
+    waitFor([&] { return settled(*tree) && folders->childCount() == count; });
     measure(
         state, [] {}, [&] { tree->RefreshNodes(); },
-        [&] { return folders->childCount() == count; });
+        [&] { return settled(*tree) && folders->childCount() == count; });
 }
 BENCHMARK(BM_TreeRefreshUnchanged)->Apply(treeArgs);
 
@@ -371,6 +372,7 @@ void BM_TreeRefreshAfterOneChange(benchmark::State &state) {
     QTreeWidgetItem *folders = nullptr;
     const std::unique_ptr<TKxCustomShellTree> tree = bigTree(count, folders);
     folders->setExpanded(true);
+    waitFor([&] { return settled(*tree) && folders->childCount() == count; });
     tree->activateWindow();
     tree->setFocus();
     const QString folder = BigFolders::Get(count).path("folders");

@@ -19,6 +19,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -41,6 +43,10 @@ constexpr ShellAttributes kNodeAttributeMask = SfgaoHasSubfolder | SfgaoFileSyst
                                                SfgaoShare | SfgaoLink | SfgaoStream;
 static_assert(kNodeAttributeMask == 0xF24B0000, "the attributes a node is added with");
 constexpr int kAutoExpandDelayMs = 400;
+// The nodes of a read handed to the view in one turn of the event loop.
+constexpr int kReadBatchNodes = 5000;
+// How long one turn of an expand-all may take.
+constexpr int kExpandAllTurnMs = 40;
 constexpr int kSelectionDelayMs = 500;
 
 const QEvent::Type kFillEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -78,6 +84,7 @@ TKxCustomShellTree::TKxCustomShellTree(QWidget *parent)
     m_watch = std::make_unique<ShellViewWatch>(
         this, [this] { refreshChanges(); }, [this] { return IsEditing(); });
     m_watch->OnNotice = [this](const QString &text) { ShowWarning(text); };
+    m_reader = std::make_unique<ShellFolderReader>();
     m_selectionTimer.setSingleShot(true);
     m_selectionTimer.setInterval(kSelectionDelayMs);
     connect(&m_selectionTimer, &QTimer::timeout, this,
@@ -96,6 +103,15 @@ TKxCustomShellTree::TKxCustomShellTree(QWidget *parent)
         syncWatches(node);
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) {
+        // Collapsing a folder still being read leaves the read (it may hang); the next
+        // expansion reads it again.
+        if (const auto reading = m_nodeReads.find(node); reading != m_nodeReads.end()) {
+            m_reader->Cancel(reading->read);
+            delete reading->placeholder;
+            m_nodeReads.erase(reading);
+            if (m_nodeReads.isEmpty())
+                viewport()->setCursor(Qt::ArrowCursor);
+        }
         if (node->type() == ShellTreeNode::kType && node->childCount() > 0)
             static_cast<ShellTreeNode *>(node)->SetChildrenStale(true);
         // A selection hidden in the collapsed folder moves to it: what is chosen is shown.
@@ -252,23 +268,36 @@ bool TKxCustomShellTree::childrenFlagOf(ShellAttributes attributes) const {
 
 int TKxCustomShellTree::AddShellNode(const ShellFolderPtr &folder, const QByteArray &parentIdList,
                                      const QByteArray &item, QTreeWidgetItem *parentNode) {
+    ShellTreeNode *node = makeNode(folder, parentIdList, item, parentNode);
+    if (node == nullptr)
+        return 0;
+    if (parentNode != nullptr)
+        parentNode->addChild(node);
+    else
+        addTopLevelItem(node);
+    if (OnInsertItem)
+        OnInsertItem(this, node);
+    return 0;
+}
+
+ShellTreeNode *TKxCustomShellTree::makeNode(const ShellFolderPtr &folder,
+                                            const QByteArray &parentIdList, const QByteArray &item,
+                                            QTreeWidgetItem *parentNode) {
     const ShellAttributes attributes = folder->attributesOf(item, kNodeAttributeMask);
     if (!(m_options & stoVirtualFolders) &&
         !(attributes & (SfgaoFileSystem | SfgaoFileSysAncestor)))
-        return 0;
+        return nullptr;
     if (!DoAddItem(folder.get(), parentIdList, attributes, item))
-        return 0;
-    ShellTreeNode *node =
-        newNode(std::make_unique<TKxShellTreeData>(ShellDataOf(parentNode), item), parentNode);
+        return nullptr;
+    auto *node =
+        new ShellTreeNode(std::make_unique<TKxShellTreeData>(ShellDataOf(parentNode), item));
     node->setText(0, DisplayNameOf(folder.get(), item, ShellNameKind::InFolder));
     node->SetHasChildrenFlag(childrenFlagOf(attributes));
     node->SetOverlay(ShellOverlayOf(attributes));
     if (attributes & SfgaoHidden)
         node->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
     m_lastAdded = node;
-    if (OnInsertItem)
-        OnInsertItem(this, node);
-    return 0;
+    return node;
 }
 
 bool TKxCustomShellTree::DoAddItem(ShellFolder *folder, const QByteArray &parentIdList,
@@ -317,10 +346,125 @@ void TKxCustomShellTree::fillNode(QTreeWidgetItem *node) {
         }
         return;
     }
-    if (node->childCount() > 0 || !shellNode->HasChildrenFlag())
+    if (node->childCount() > 0 || !shellNode->HasChildrenFlag() || m_nodeReads.contains(node))
         return;
-    HourglassCursor hourglass;
-    FillChildNodes(data->ShellFolder(), node);
+    readNode(shellNode);
+}
+
+void TKxCustomShellTree::readNode(ShellTreeNode *node) {
+    NodeRead &reading = m_nodeReads[node];
+    reading.read = -1;
+    const int read =
+        m_reader->Read(DesktopFolder(), node->Data()->AbsoluteIdList(), enumFlags(),
+                       kNodeAttributeMask, 1, [this, node](ShellFolderReader::Result &result) {
+                           CallGuarded([&] { nodeRead(node, result); });
+                       });
+    // Not answered at once: the node says that it is being read.
+    if (const auto still = m_nodeReads.find(node);
+        still != m_nodeReads.end() && still->read == -1) {
+        still->read = read;
+        still->placeholder = new QTreeWidgetItem(QStringList{QStringLiteral("Reading...")});
+        still->placeholder->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+        still->placeholder->setFlags(Qt::NoItemFlags);
+        node->addChild(still->placeholder);
+        viewport()->setCursor(Qt::BusyCursor);
+    }
+}
+
+void TKxCustomShellTree::nodeRead(ShellTreeNode *node, ShellFolderReader::Result &result) {
+    const auto reading = m_nodeReads.find(node);
+    if (reading == m_nodeReads.end())
+        return;
+    delete reading->placeholder;
+    reading->placeholder = nullptr;
+    reading->read = 0;
+    // A folder that cannot be listed keeps its expand button and shows no children.
+    if (result.error != 0) {
+        finishNodeRead(node);
+        return;
+    }
+    node->Data()->SetShellFolder(result.folder);
+    reading->folder = std::move(result.folder);
+    reading->items = std::move(result.items);
+    // Nodes added meanwhile (a selection that went down through the node) stay as they are.
+    if (node->childCount() > 0) {
+        QSet<QByteArray> shown;
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (TKxShellTreeData *data = ShellDataOf(node->child(i)))
+                shown.insert(data->RelativeIdList());
+        }
+        reading->items.removeIf([&](const QByteArray &item) { return shown.contains(item); });
+    }
+    addReadChildren(node);
+}
+
+void TKxCustomShellTree::addReadChildren(ShellTreeNode *node) {
+    const auto reading = m_nodeReads.find(node);
+    if (reading == m_nodeReads.end())
+        return;
+    {
+        FillScope fill(this, OnFillStart, OnFillComplete);
+        const QByteArray parentList = node->Data()->AbsoluteIdList();
+        // The items come sorted; each batch is made apart and handed to the view at once.
+        const qsizetype count = std::min<qsizetype>(reading->items.size(), kReadBatchNodes);
+        QList<QTreeWidgetItem *> made;
+        made.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (ShellTreeNode *child =
+                    makeNode(reading->folder, parentList, reading->items[i], node))
+                made << child;
+        }
+        reading->items.remove(0, count);
+        node->addChildren(made);
+        if (OnInsertItem) {
+            for (QTreeWidgetItem *child : std::as_const(made))
+                OnInsertItem(this, child);
+        }
+    }
+    if (!reading->items.isEmpty()) {
+        QTimer::singleShot(0, this, [this, node] { CallGuarded([&] { addReadChildren(node); }); });
+        return;
+    }
+    if (node->childCount() == 0)
+        node->SetHasChildrenFlag(false);
+    finishNodeRead(node);
+}
+
+void TKxCustomShellTree::finishNodeRead(ShellTreeNode *node) {
+    m_nodeReads.remove(node);
+    if (m_nodeReads.isEmpty())
+        viewport()->setCursor(Qt::ArrowCursor);
+    syncWatches(node);
+    // An expand-all that waited for the node goes on below it.
+    if (m_expandAllWaiting.remove(node)) {
+        for (int i = 0; i < node->childCount(); ++i)
+            m_expandAll.append(node->child(i));
+        QTimer::singleShot(0, this, [this] { CallGuarded([&] { continueExpandAll(); }); });
+    }
+}
+
+void TKxCustomShellTree::ExpandAll(QTreeWidgetItem *node) {
+    if (node == nullptr)
+        return;
+    m_expandAll.append(node);
+    continueExpandAll();
+}
+
+void TKxCustomShellTree::continueExpandAll() {
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_expandAll.isEmpty() && turn.elapsed() < kExpandAllTurnMs) {
+        QTreeWidgetItem *node = m_expandAll.takeLast();
+        node->setExpanded(true);
+        if (m_nodeReads.contains(node)) {
+            m_expandAllWaiting.insert(node);
+            continue;
+        }
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            m_expandAll.append(node->child(i));
+    }
+    if (!m_expandAll.isEmpty())
+        QTimer::singleShot(0, this, [this] { CallGuarded([&] { continueExpandAll(); }); });
 }
 
 void TKxCustomShellTree::sortChildren(QTreeWidgetItem *node) {
@@ -338,6 +482,13 @@ void TKxCustomShellTree::forgetNodes(QTreeWidgetItem *node) {
         m_watch->Remove(*watched);
         m_watchedNodes.erase(watched);
     }
+    if (const auto reading = m_nodeReads.find(node); reading != m_nodeReads.end()) {
+        m_reader->Cancel(reading->read);
+        m_nodeReads.erase(reading);
+    }
+    if (!m_expandAll.isEmpty())
+        m_expandAll.removeAll(node);
+    m_expandAllWaiting.remove(node);
     m_captionEdit.Forget(node);
     if (node == m_lastAdded)
         m_lastAdded = nullptr;
@@ -836,6 +987,8 @@ void TKxCustomShellTree::KeyDown(QKeyEvent &event) {
     QTreeWidgetItem *node = currentItem();
     if (key == shortcuts.rename) {
         EditNodeName(node);
+    } else if (event.key() == Qt::Key_Asterisk) {
+        ExpandAll(node);
     } else if (key == shortcuts.refresh) {
         RefreshNodes();
     } else if (key == shortcuts.cut || key == shortcuts.copy || key == shortcuts.paste ||

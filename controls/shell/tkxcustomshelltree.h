@@ -2,6 +2,7 @@
 
 #include "controls/framed/tkxcustomtreeview.h"
 #include "controls/shell/captionedit.h"
+#include "controls/shell/shellfolderreader.h"
 #include "controls/shell/shelldata.h"
 #include "controls/shell/tkxshelllocator.h"
 
@@ -9,6 +10,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdint>
@@ -84,6 +86,11 @@ public:
     QString SelectedFolderPath() const;
     // Selects the ancestor of the selected node the given number of levels up.
     void SelectAncestor(int levels);
+    // Expands the node and every folder below it, a part each turn of the event loop, folders
+    // that are read in the background as their reads end (the `*` key).
+    void ExpandAll(QTreeWidgetItem *node);
+    // A folder of a node is being read, or an expand-all is under way.
+    bool IsReading() const { return !m_nodeReads.isEmpty() || !m_expandAll.isEmpty(); }
     // A node's name is being edited.
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     // Starts editing the node's name when it may be renamed.
@@ -147,8 +154,20 @@ protected:
 private:
     ShellTreeNode *rootNode() const;
     ShellTreeNode *newNode(std::unique_ptr<TKxShellTreeData> data, QTreeWidgetItem *parentNode);
+    // The node of the item, not yet in the tree, when it passes; null when it is left out.
+    ShellTreeNode *makeNode(const ShellFolderPtr &folder, const QByteArray &parentIdList,
+                            const QByteArray &item, QTreeWidgetItem *parentNode);
     // A node expands: its children are read the first time, and read again after a collapse.
     void fillNode(QTreeWidgetItem *node);
+    // Reads the node's folder on the reader's thread; the node shows that it is read until its
+    // children come.
+    void readNode(ShellTreeNode *node);
+    void nodeRead(ShellTreeNode *node, ShellFolderReader::Result &result);
+    // Adds the next batch of a node's children read.
+    void addReadChildren(ShellTreeNode *node);
+    void finishNodeRead(ShellTreeNode *node);
+    // The next part of an expand-all.
+    void continueExpandAll();
     // Reads the filled folders at and below the node again; the selection stays, or moves to
     // the parent of a folder that went.
     void refreshSubtree(ShellTreeNode *node);
@@ -199,6 +218,19 @@ private:
     bool m_readOnly = false;
     QTimer m_selectionTimer;
     std::unique_ptr<ShellViewWatch> m_watch;
+    std::unique_ptr<ShellFolderReader> m_reader;
+    // The nodes whose folders are being read, with the read and the children read and not yet
+    // added; the "Reading" line each shows meanwhile.
+    struct NodeRead {
+        int read = 0;
+        QTreeWidgetItem *placeholder = nullptr;
+        ShellFolderPtr folder;
+        QList<QByteArray> items;
+    };
+    QHash<QTreeWidgetItem *, NodeRead> m_nodeReads;
+    // The nodes an expand-all has still to expand, and those it waits for the reads of.
+    QList<QTreeWidgetItem *> m_expandAll;
+    QSet<QTreeWidgetItem *> m_expandAllWaiting;
     // The nodes whose folders are watched, with the path each watch was added for.
     QHash<QTreeWidgetItem *, QByteArray> m_watchedNodes;
     int m_ignoreChanges = 0;

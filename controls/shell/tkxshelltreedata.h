@@ -27,6 +27,8 @@ public:
     ShellFolderPtr ParentShellFolder();
     // The item's own folder (the desktop for an empty list); null when it cannot be bound.
     ShellFolderPtr ShellFolder();
+    // The node's folder as a read bound it (on the reader's thread): the node asks that one.
+    void SetShellFolder(ShellFolderPtr folder) { m_folder = std::move(folder); }
     // False for the root or an empty list; else the item's rename attribute.
     bool CanRename();
     // After a rename: the new relative list; the absolute list and the folder are rebuilt.

@@ -259,7 +259,9 @@ TEST_F(ShellWatching, ExpandAllWithDynamicRefreshAddsEachShownFolderOnce) {
     QTreeWidgetItem *root = tree.topLevelItem(0);
     tree.setCurrentItem(root);
     const int addedBefore = HighestInotifyWatch();
+    // The expand-all goes a part each turn of the event loop.
     PressX11Key(tree, Qt::Key_Asterisk);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !tree.IsReading(); }));
     ASSERT_EQ(root->childCount(), kFolders);
     QTreeWidgetItem *last = ItemNamed(tree, root, QStringLiteral("f11999"));
     ASSERT_NE(last, nullptr);
@@ -395,6 +397,53 @@ TEST_F(ShellWatching, AFolderWhoseReadingHangsLeavesTheWindowWorkingAndCanBeLeft
     settle.exec();
     ASSERT_EQ(list.topLevelItemCount(), 1);
     EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("a.txt"));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+}
+
+TEST_F(ShellWatching, ATreeNodeWhoseFolderHangsSaysItIsReadAndCanBeCollapsed) {
+    ASSERT_TRUE(mkdir("hung") && mkdir("hung/inner") && mkdir("other") && mkdir("other/inner"));
+    QByteArray hung;
+    ASSERT_EQ(PathToIdList(NameToText(path("hung")), hung), 0);
+    QSemaphore release;
+    ShellFolderReader::SetReadHook([&](const QByteArray &list) {
+        if (list == hung)
+            release.acquire();
+    });
+    const auto restore = qScopeGuard([&] {
+        release.release(10);
+        ShellFolderReader::SetReadHook(nullptr);
+        ShellFolderReader::SetWaitMs(-1);
+    });
+    TestTree tree;
+    tree.BaseFolder().SetPath(NameToText(m_root));
+    tree.resize(300, 400);
+    ShowActive(tree);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return tree.topLevelItemCount() == 1; }));
+    QTreeWidgetItem *root = tree.topLevelItem(0);
+    QTreeWidgetItem *hungNode = ItemNamed(tree, root, QStringLiteral("hung"));
+    QTreeWidgetItem *otherNode = ItemNamed(tree, root, QStringLiteral("other"));
+    ASSERT_TRUE(hungNode != nullptr && otherNode != nullptr);
+    ShellFolderReader::SetWaitMs(20);
+    hungNode->setExpanded(true);
+    ASSERT_EQ(hungNode->childCount(), 1);
+    EXPECT_EQ(hungNode->child(0)->text(0), QStringLiteral("Reading..."));
+    EXPECT_TRUE(tree.IsReading());
+    bool fired = false;
+    QTimer::singleShot(10, &tree, [&] { fired = true; });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return fired; }));
+    // Collapsing it leaves the read; another folder is read meanwhile.
+    hungNode->setExpanded(false);
+    EXPECT_EQ(hungNode->childCount(), 0);
+    otherNode->setExpanded(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !tree.IsReading(); }));
+    ASSERT_EQ(otherNode->childCount(), 1);
+    EXPECT_EQ(otherNode->child(0)->text(0), QStringLiteral("inner"));
+    // Once the folder answers (the read that was left, and the next), expanding it reads it.
+    release.release(2);
+    hungNode->setExpanded(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !tree.IsReading(); }));
+    ASSERT_EQ(hungNode->childCount(), 1);
+    EXPECT_EQ(hungNode->child(0)->text(0), QStringLiteral("inner"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
 }
 
