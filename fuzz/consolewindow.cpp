@@ -1,7 +1,8 @@
 // Feeds server messages, reconnects and the operator's few ways of choosing what to watch into
 // the console's real main window (offscreen), and checks after every input that what the
 // window shows agrees with the tables: every shown rack row, tree item and pane belongs to a
-// rack in the tables, shown texts stay within their bounds, and counts agree.
+// rack in the tables, shown texts stay within their bounds, and counts agree; an open pane's
+// alarm page shows the tables, and a live pane has values from the current connection.
 //
 // The window is built once per process; the link thread is stopped and the target plays its
 // part, putting chunks into the inbound ring and raising the link flags. Between inputs the
@@ -58,7 +59,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QDoubleSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -180,6 +183,8 @@ void announceLink(int shown) {
 void rebuildLink() {
     srv_rings_reset = 1;
     inboundRing().discardAll();
+    if (inboundRing().announceChunk())
+        emit window().linkThread().sig_SrvMsgObrabot();
     to_srv_130 = 0;
     srv_reconnect = -1;
     srv_log_requested = -1;
@@ -232,7 +237,7 @@ void feed(QByteArrayView bytes) {
     if (srv_reconnect == 1)
         rebuildLink();
     // The link thread reports the link up again once the server answers on it.
-    if (srv_link_shown != -1 && to_srv_130 == 0 && srv_pulse_answered == 1)
+    if (srv_link_shown != -1 && srv_pulse_answered == 1)
         announceLink(-1);
 }
 
@@ -365,6 +370,42 @@ void checkTree() {
     require(item == tree.topLevelItemCount());
 }
 
+// An open pane's alarm page shows the tables: a row per alarm defined for the slot, each with
+// its entry's name, choices and limits (as an editor of the same decimals and range shows
+// them), or the entry's kind for an alarm that is no limit pair.
+void checkAlarmPage(int pane, int rack, int slot) {
+    const SlotAlarms &alarms = tables().alarm_table[rack][slot];
+    const QTableWidget &page = *window().monitorPanes().paneAlarmTable(pane);
+    require(page.rowCount() == std::clamp(alarms[0].alarmCount, 0, ALARMS_PER_SLOT));
+    for (int a = 0; a < page.rowCount(); ++a) {
+        const AlarmEntry &entry = alarms[a];
+        const auto *name = page.cellWidget(a, 0)->findChild<const QLabel *>();
+        require(name && name->text() == entry.name);
+        for (const int column : {1, 2}) {
+            const auto *editor = page.cellWidget(a, column)->findChild<const QDoubleSpinBox *>();
+            require(editor != nullptr);
+            if (entry.kind != QLatin1String("L")) {
+                require(editor->specialValueText() == entry.kind &&
+                        editor->value() == editor->minimum());
+                continue;
+            }
+            QDoubleSpinBox shown;
+            shown.setDecimals(editor->decimals());
+            shown.setRange(editor->minimum(), editor->maximum());
+            shown.setValue(column == 1 ? entry.lower : entry.upper);
+            require(editor->value() == shown.value());
+        }
+        for (const int column : {3, 4}) {
+            bool normal = false;
+            for (const QRadioButton *choice :
+                 page.cellWidget(a, column)->findChildren<const QRadioButton *>())
+                if (choice->text() == QLatin1String("Normal"))
+                    normal = choice->isChecked();
+            require(normal == ((column == 3 ? entry.alarm_set : entry.snmp) == 1));
+        }
+    }
+}
+
 void checkPanes() {
     const ConsoleTables &t = tables();
     MonitorPanes &panes = window().monitorPanes();
@@ -388,7 +429,12 @@ void checkPanes() {
         require(!t.rack[rack - 1].ipText.isEmpty());
         const BlockDlg *panel = &window().blockPanels().blockDlg(rack - 1, slot - 1);
         require(panel->parentWidget() == panes.panePage(p, MonitorPanes::MainPage));
-        require(panes.paneAlarmTable(p)->rowCount() <= ALARMS_PER_SLOT);
+        checkAlarmPage(p, rack - 1, slot - 1);
+        // A live pane has values from the current connection, and the link is up.
+        if (panes.isPaneLive(p))
+            require(srv_link_shown != 1 &&
+                    t.blockDesc[(rack - 1) * SLOTS_PER_RACK + slot - 1].valuesConnection ==
+                        inboundRing().currentConnection());
         for (const QLineEdit *strip : strips)
             require(!strip->isHidden() &&
                     strip->parentWidget() == grid.slotButton(rack - 1, slot - 1));
@@ -468,7 +514,8 @@ void restoreWindow(std::size_t bytesFed) {
     // The ring's change of connection, if the input made one, is taken now.
     (void)inboundRing().takeInboundChunk();
     inboundRing().takeNotice();
-    w.linkNotice().infoMsgExec();
+    // The notice and the panes hear the link's state, as at every announcement.
+    emit w.linkThread().sig_InfoMsgExec();
     w.logDialog()->LogDlgInit();
     w.treeWidget()->buildNetworkTree();
     deliverPostedEvents();

@@ -180,6 +180,25 @@ def write_link_seeds(fakecore):
     write("linkthread", "unanswered-pulses", bytes([0x02, 0x05] * 4 + [0x01, 0x05]))
 
 
+def write_window_seeds(fakecore):
+    """The window target: the network, the pane of rack 0's slot 0 opened on it, the link lost
+    and made again with the network sent anew (its alarm reset first), then a pulse answered:
+    the open pane's alarm page and its liveness across a reconnect."""
+    small = read_traffic(fakecore)
+    network = b"".join(long_chunk(small[at:at + CHUNK_BYTES])
+                       for at in range(0, len(small), CHUNK_BYTES))
+    press_slot_0_0 = bytes([0x61, 0, 0, 1])
+    reconnect = bytes([0x80 | network[0]]) + network[1:]
+    # The new connection's settings then change the first alarm (its lower limit and choice).
+    settings = bytearray(next(m for m in messages(small) if code(m) == 80))
+    lower, alarm_set = 2 * 10, 2 * 13
+    settings[lower:lower + 2] = struct.pack(">h", struct.unpack(">h", settings[lower:lower + 2])[0] + 6)
+    settings[alarm_set:alarm_set + 2] = words(1 - struct.unpack(">h", settings[alarm_set:alarm_set + 2])[0])
+    pulse_answer = bytes([0x00, 4]) + words(1, 130)
+    write("consolewindow", "reconnect-open-pane",
+          network + press_slot_0_0 + reconnect + long_chunk(bytes(settings)) + pulse_answer)
+
+
 def write_udp_seeds():
     """Datagrams for the listener target: the frame decoder's seeds as announcements arrive,
     a flood, a restart of the listener, one too large and one as large as it takes."""
@@ -222,6 +241,7 @@ def write_big_seeds(fakecore):
 
 def main():
     write_link_seeds(sys.argv[1])
+    write_window_seeds(sys.argv[1])
     write_udp_seeds()
     write_big_seeds(sys.argv[1])
 

@@ -98,6 +98,10 @@ void TcpThread::emptyInboundRing() {
     // Set first: the GUI thread sees the flag by the time it sees the ring's new connection.
     srv_rings_reset.store(1);
     inboundRing().discardAll();
+    // The GUI thread takes the change at once, so nothing of the old connection shows as live
+    // until the new one's first bytes.
+    if (inboundRing().announceChunk())
+        emit sig_SrvMsgObrabot();
     hadConnection = false;
     to_srv_130.store(0);
     pulsesUnanswered = 0;
