@@ -28,15 +28,16 @@ const char *SaveDeclined::what() const noexcept {
 void ConfigFile::Read(const QString &path) {
     m_path = path;
     m_read = Profile(path).readContents();
+    m_problem = ProblemOf(*m_read);
 }
 
 Profile ConfigFile::Reader() const {
-    const bool usable = m_read && ProblemOf(*m_read).isEmpty();
+    const bool usable = m_read && m_problem.isEmpty();
     return Profile(m_path, usable ? m_read->bytes : QByteArray());
 }
 
 QString ConfigFile::Problem() const {
-    return m_read ? ProblemOf(*m_read) : QString();
+    return m_problem;
 }
 
 MessageNote ConfigFile::ProblemNote() const {
@@ -54,7 +55,7 @@ ConfigFile::ConfirmSave(const QString &path, const QString &consequence,
     const Profile::Contents now = Profile(path).readContents();
     const QString problemNow = ProblemOf(now);
     const bool readHere = m_read && m_path == path;
-    const QString problemRead = readHere ? ProblemOf(*m_read) : QString();
+    const QString problemRead = readHere ? m_problem : QString();
     QString question;
     if (!problemNow.isEmpty() || !problemRead.isEmpty()) {
         question = QString::fromLatin1(kAskReplace)

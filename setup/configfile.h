@@ -54,4 +54,6 @@ private:
     QString m_path;
     // Nothing until Read.
     std::optional<Profile::Contents> m_read;
+    // ProblemOf what Read found, found once (the whole file is looked at).
+    QString m_problem;
 };
