@@ -179,6 +179,9 @@ QIcon IconOf(const QByteArray &list, int flags) {
             icon = (flags & kShellIconOpen) && info.isDir()
                        ? QIcon::fromTheme(QStringLiteral("folder-open"), iconProvider().icon(info))
                        : iconProvider().icon(info);
+            // Pipes, sockets and devices have no icon of their own: that of a file.
+            if (icon.isNull())
+                icon = iconProvider().icon(QAbstractFileIconProvider::File);
         }
     }
     if ((flags & kShellIconSmall) && !icon.isNull())

@@ -22,6 +22,9 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -171,7 +174,13 @@ void TKxCustomShellList::setupColumns() {
     setColumnCount(kColumnCount);
     setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
                      QStringLiteral("Modified")});
-    const int widths[kColumnCount] = {200, 60, 100, 120};
+    // Wide enough for a size of gigabytes and a date with its time, in the view's font.
+    const QFontMetrics metrics(font());
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+    const int widths[kColumnCount] = {
+        200, metrics.horizontalAdvance(ShellSizeText(999999999LL * 1024)) + margin, 130,
+        metrics.horizontalAdvance(ShellDateText(QDateTime(QDate(2000, 12, 30), QTime(23, 59)))) +
+            margin};
     const QList<int> &stored = SharedColumnWidths();
     for (int column = 0; column < kColumnCount; ++column)
         setColumnWidth(column, column < stored.size() ? stored[column] : widths[column]);

@@ -19,8 +19,17 @@ constexpr int kSniffedBytes = 4096;
 // The description of a file's type from its name and first bytes, read through the raw path.
 QString TypeNameOf(const QByteArray &path, mode_t mode) {
     const QMimeDatabase types;
+    // Folders, pipes, sockets and devices are named by their kind, never by their contents.
     if (S_ISDIR(mode))
         return types.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+    if (S_ISFIFO(mode))
+        return types.mimeTypeForName(QStringLiteral("inode/fifo")).comment();
+    if (S_ISSOCK(mode))
+        return types.mimeTypeForName(QStringLiteral("inode/socket")).comment();
+    if (S_ISCHR(mode))
+        return types.mimeTypeForName(QStringLiteral("inode/chardevice")).comment();
+    if (S_ISBLK(mode))
+        return types.mimeTypeForName(QStringLiteral("inode/blockdevice")).comment();
     const QString name = NameToText(path.mid(path.lastIndexOf('/') + 1));
     QByteArray head;
     if (S_ISREG(mode)) {

@@ -49,6 +49,10 @@ QString VerbFailureText(const QString &verb, const QStringList &names, int code,
             return QStringLiteral("Unable to rename %1 to '%2': an item with that name already "
                                   "exists in this folder.")
                 .arg(what, newName);
+        // EINVAL names no reason a person can act on; the name is what was wrong.
+        if (code == EINVAL && newName.contains(QLatin1Char('/')))
+            return QStringLiteral("Unable to rename %1 to '%2': a name cannot contain \"/\".")
+                .arg(what, newName);
         return QStringLiteral("Unable to rename %1 to '%2'.\n\n%3")
             .arg(what, newName, reasonOf(code));
     }
@@ -66,6 +70,11 @@ QString VerbFailureText(const QString &verb, const QStringList &names, int code,
         if (code == EEXIST)
             return QStringLiteral("Unable to drop into %1: an item of the same name is there "
                                   "already, and nothing is replaced.")
+                .arg(what);
+        // A move gives EINVAL for a folder dropped into itself or a folder inside it.
+        if (code == EINVAL)
+            return QStringLiteral("Unable to drop into %1: a folder cannot be moved into itself "
+                                  "or into a folder inside it.")
                 .arg(what);
         return QStringLiteral("Unable to drop into %1.\n\n%2").arg(what, reasonOf(code));
     }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -32,6 +33,8 @@
 #include <filesystem>
 #include <system_error>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +176,35 @@ TEST_F(ShellWatching, TheListsRenameEditorStartsWithTheNameAndKeepsTheBytesLeftA
     ASSERT_EQ(list.topLevelItemCount(), 1);
     EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral(u"Отчёт.ini"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
+}
+
+TEST_F(ShellWatching, PipesAndSocketsAreNamedByTheirKindAndHaveAnIcon) {
+    ASSERT_EQ(::mkfifo(path("pipe").constData(), 0644), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = path("socket");
+    ASSERT_LT(socketPath.size(), int(sizeof address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const auto closeSocket = qScopeGuard([sock] { ::close(sock); });
+    TestList list;
+    list.SetOptions(list.Options() & ~sloDynamicRefresh);
+    list.Folder().SetPath(NameToText(m_root));
+    const QMimeDatabase types;
+    struct Case {
+        const char *name;
+        const char *type;
+    };
+    for (const Case &c : {Case{"pipe", "inode/fifo"}, Case{"socket", "inode/socket"}}) {
+        SCOPED_TRACE(c.name);
+        QTreeWidgetItem *item = ItemNamed(list, nullptr, QString::fromLatin1(c.name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(ShellDataOfItem(item)->DetailText(2),
+                  types.mimeTypeForName(QString::fromLatin1(c.type)).comment());
+        EXPECT_FALSE(item->data(0, Qt::DecorationRole).value<QIcon>().isNull());
+    }
 }
 
 TEST_F(ShellWatching, AShownFolderThatIsRemovedMovesTheListToTheNearestFolderLeft) {
