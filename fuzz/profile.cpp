@@ -25,15 +25,20 @@ extern "C" const char *__asan_default_options() {
 
 namespace {
 
-// The names of a file's lines before their "=", at most `limit`: the keys worth reading.
-QList<QByteArray> keyNames(const QByteArray &bytes, qsizetype limit) {
+constexpr size_t LONG_FILE_BYTES = 64 * 1024;
+
+// The names of a file's lines before their "=", at most `limit`: the keys worth reading. Only
+// the lines up to the last of them are looked at (a file may be megabytes long).
+QList<QByteArray> keyNames(QByteArrayView bytes, qsizetype limit) {
     QList<QByteArray> keys;
-    for (const QByteArray &line : QByteArray(bytes).replace('\r', '\n').split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals > 0)
-            keys.append(line.first(equals).trimmed());
-        if (keys.size() == limit)
-            break;
+    while (!bytes.isEmpty() && keys.size() < limit) {
+        qsizetype end = 0;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QByteArrayView line = bytes.first(end);
+        if (const qsizetype equals = line.indexOf('='); equals > 0)
+            keys.append(line.first(equals).trimmed().toByteArray());
+        bytes = bytes.sliced(std::min(end + 1, bytes.size()));
     }
     return keys;
 }
@@ -76,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const QByteArray first = sections.value(0);
     const QByteArray last = sections.value(sections.size() - 1);
-    for (const QByteArray &key : keyNames(bytes, 8)) {
+    // Each read of the last section parses the file to its end: fewer of them in a long file.
+    for (const QByteArray &key : keyNames(bytes, size > LONG_FILE_BYTES ? 2 : 8)) {
         if (holdsLineEnd(profile.readString(last, key, "")))
             __builtin_trap();
         (void)profile.readInteger(first, key, 0, IntegerTextValue);
