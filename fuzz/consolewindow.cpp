@@ -48,6 +48,7 @@
 #include "console/windows/tree/networktreetext.h"
 #include "console/windows/grid/slotgrid.h"
 #include "fuzz/serverinput.h"
+#include "fuzz/widgetfuzzing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,8 +67,6 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include <sanitizer/lsan_interface.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -84,9 +83,6 @@ extern "C" const char *__asan_default_options() {
 }
 
 namespace {
-
-// Inputs between two searches of the whole heap for leaked blocks.
-constexpr int LEAK_CHECK_INPUTS = 2000;
 
 void require(bool holds) {
     if (!holds)
@@ -524,22 +520,7 @@ void restoreWindow(std::size_t bytesFed) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *fuzzerArgc, char ***fuzzerArgv) {
-    // Runs before libFuzzer reads its flags: per-input leak checks are off unless asked for.
-    static std::vector<char *> arguments(*fuzzerArgv, *fuzzerArgv + *fuzzerArgc);
-    static char noLeakChecks[] = "-detect_leaks=0";
-    if (std::none_of(arguments.begin(), arguments.end(),
-                     [](const char *a) { return std::strncmp(a, "-detect_leaks=", 14) == 0; }))
-        arguments.insert(arguments.begin() + 1, noLeakChecks);
-    arguments.push_back(nullptr);
-    *fuzzerArgc = int(arguments.size()) - 1;
-    *fuzzerArgv = arguments.data();
-
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    static int argc = 1;
-    static char name[] = "fuzz_consolewindow";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    StartWidgetFuzzing(fuzzerArgc, fuzzerArgv);
     restoreWindow(0);
     return 0;
 }
@@ -570,10 +551,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         checkWindow();
     }
     restoreWindow(fed);
-#if __has_feature(address_sanitizer)
-    static int inputs = 0;
-    if (++inputs % LEAK_CHECK_INPUTS == 0 && __lsan_do_recoverable_leak_check() != 0)
-        __builtin_trap();
-#endif
+    CheckLeaksNowAndThen();
     return 0;
 }

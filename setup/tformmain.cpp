@@ -324,10 +324,11 @@ void TFormMain::showCurrentUser() {
     }
     const int shown = int(users.indexOf(m_state.ShownUser()));
     const QListWidgetItem *shownItem = LBCoreGui->item(shown);
-    if (shownItem == nullptr || shownItem->isSelected())
+    if (shownItem != nullptr && shownItem->isSelected())
         return;
-    // The user shown was unselected (Ctrl+click) while others stay selected: the first of them
-    // is shown. With none left selected, nobody is highlighted and the user shown stays.
+    // The user shown was unselected (Ctrl+click) while others stay selected, or users were
+    // highlighted while nobody is shown (Select all after a delete): the first of them is shown.
+    // With none selected, nobody is highlighted and the user shown stays.
     for (int other = 0; other < LBCoreGui->count(); ++other) {
         if (LBCoreGui->item(other)->isSelected()) {
             {

@@ -748,6 +748,17 @@ TEST_F(TFormMainTest, DeletingUsersShowsNoUser) {
     EXPECT_EQ(boxes, (std::vector<Box>{kCoreSaved}));
     EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.1", "resolved_rack_list"), "<none>");
     EXPECT_EQ(read(coreDir + "gui_config.conf", "10.0.0.2", "resolved_rack_list"), "");
+
+    // Select all with nobody shown (after a delete) shows the first user highlighted.
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->BtnCoreGuiDelClick();
+    ASSERT_EQ(form->State().ShownUser(), "");
+    form->LBCoreGui->setFocus();
+    form->PMenuSAClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selectedTexts(form->LBCoreGui), QStringList{"10.0.0.3"});
+    EXPECT_EQ(form->State().ShownUser(), "10.0.0.3");
 }
 
 // The operator works the user list with the mouse and the keyboard: whichever way a user is
