@@ -486,6 +486,10 @@ void TKxCustomShellTree::forgetNodes(QTreeWidgetItem *node) {
         m_reader->Cancel(reading->read);
         m_nodeReads.erase(reading);
     }
+    if (const auto refreshing = m_refreshReads.find(node); refreshing != m_refreshReads.end()) {
+        m_reader->Cancel(*refreshing);
+        m_refreshReads.erase(refreshing);
+    }
     if (!m_expandAll.isEmpty())
         m_expandAll.removeAll(node);
     m_expandAllWaiting.remove(node);
@@ -610,36 +614,57 @@ bool TKxCustomShellTree::readNamedIn(ShellTreeNode *node, const QSet<QByteArray>
 }
 
 void TKxCustomShellTree::refreshSubtree(ShellTreeNode *node) {
+    // Unfilled nodes are read when they expand.
+    if (node->HasChildrenFlag() && node->childCount() == 0)
+        return;
+    if (m_refreshReads.contains(node) || m_nodeReads.contains(node))
+        return;
+    m_refreshReads.insert(node, -1);
+    const int read =
+        m_reader->Read(DesktopFolder(), node->Data()->AbsoluteIdList(), enumFlags(),
+                       kNodeAttributeMask, 0, [this, node](ShellFolderReader::Result &result) {
+                           m_refreshReads.remove(node);
+                           CallGuarded([&] { refreshRead(node, result); });
+                       });
+    if (const auto still = m_refreshReads.find(node); still != m_refreshReads.end())
+        *still = read;
+}
+
+void TKxCustomShellTree::refreshRead(ShellTreeNode *node, ShellFolderReader::Result &result) {
+    if (result.error != 0)
+        return;
+    node->Data()->SetShellFolder(result.folder);
     QTreeWidgetItem *selected = currentItem();
+    QList<ShellTreeNode *> filled;
     {
         CounterScope ignore(m_ignoreChanges);
         FillScope fill(this, OnFillStart, OnFillComplete);
-        refreshNode(node, selected);
+        refreshNode(node, result.folder, result.items, result.attributes, selected, filled);
     }
     // A selection inside a folder that disappeared moved to its parent.
     if (selected != nullptr && selected != currentItem())
         selectNode(selected);
+    for (ShellTreeNode *child : std::as_const(filled))
+        refreshSubtree(child);
 }
 
-void TKxCustomShellTree::refreshNode(ShellTreeNode *node, QTreeWidgetItem *&selected) {
-    if (node->HasChildrenFlag() && node->childCount() == 0)
-        return;
-    const ShellFolderPtr folder = node->Data()->ShellFolder();
-    QList<QByteArray> items;
-    if (folder == nullptr || folder->enumObjects(enumFlags(), items) != 0)
-        return;
+void TKxCustomShellTree::refreshNode(ShellTreeNode *node, const ShellFolderPtr &folder,
+                                     const QList<QByteArray> &items,
+                                     const QList<ShellAttributes> &attributes,
+                                     QTreeWidgetItem *&selected, QList<ShellTreeNode *> &filled) {
     // A child is the same entry exactly when its list has the same bytes.
-    QHash<QByteArray, bool> fresh;
+    QHash<QByteArray, qsizetype> fresh;
     fresh.reserve(items.size());
-    for (const QByteArray &item : items)
-        fresh.insert(item, false);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        fresh.insert(items[i], -1 - i);
     for (int i = node->childCount() - 1; i >= 0; --i) {
         QTreeWidgetItem *child = node->child(i);
         TKxShellTreeData *data = ShellDataOf(child);
         if (data == nullptr)
             continue;
         if (const auto found = fresh.find(data->RelativeIdList()); found != fresh.end()) {
-            found.value() = true;
+            // Shown: its place in the listing, from 0.
+            found.value() = -1 - found.value();
             continue;
         }
         if (IsNodeWithin(selected, child))
@@ -649,7 +674,7 @@ void TKxCustomShellTree::refreshNode(ShellTreeNode *node, QTreeWidgetItem *&sele
     const QByteArray parentList = node->Data()->AbsoluteIdList();
     bool added = false;
     for (const QByteArray &item : items) {
-        if (fresh.value(item))
+        if (fresh.value(item) >= 0)
             continue;
         if (const int code = AddShellNode(folder, parentList, item, node); code != 0)
             RaiseVerbFailure(QStringLiteral("read"), {node->text(0)}, code);
@@ -663,17 +688,21 @@ void TKxCustomShellTree::refreshNode(ShellTreeNode *node, QTreeWidgetItem *&sele
         if (node->child(i)->type() != ShellTreeNode::kType)
             continue;
         auto *child = static_cast<ShellTreeNode *>(node->child(i));
+        TKxShellTreeData *data = child->Data();
         // A collapsed node without children gets its expand button when a subfolder appears; the
         // folder's listing just told that, so the node's own folder is not opened.
         if (child->childCount() == 0 && !child->HasChildrenFlag()) {
+            const qsizetype place = fresh.value(data->RelativeIdList(), -1);
             const bool children = childrenFlagOf(
-                folder->attributesOf(child->Data()->RelativeIdList(), kNodeAttributeMask));
+                place >= 0 ? attributes[place]
+                           : folder->attributesOf(data->RelativeIdList(), kNodeAttributeMask));
             if (!children || !child->isExpanded()) {
                 child->SetHasChildrenFlag(children);
                 continue;
             }
         }
-        refreshNode(child, selected);
+        if (!(child->HasChildrenFlag() && child->childCount() == 0))
+            filled << child;
     }
 }
 

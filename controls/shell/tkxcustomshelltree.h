@@ -90,7 +90,9 @@ public:
     // that are read in the background as their reads end (the `*` key).
     void ExpandAll(QTreeWidgetItem *node);
     // A folder of a node is being read, or an expand-all is under way.
-    bool IsReading() const { return !m_nodeReads.isEmpty() || !m_expandAll.isEmpty(); }
+    bool IsReading() const {
+        return !m_nodeReads.isEmpty() || !m_refreshReads.isEmpty() || !m_expandAll.isEmpty();
+    }
     // A node's name is being edited.
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     // Starts editing the node's name when it may be renamed.
@@ -168,15 +170,20 @@ private:
     void finishNodeRead(ShellTreeNode *node);
     // The next part of an expand-all.
     void continueExpandAll();
-    // Reads the filled folders at and below the node again; the selection stays, or moves to
-    // the parent of a folder that went.
+    // Reads the filled folders at and below the node again, each on the reader's thread; the
+    // selection stays, or moves to the parent of a folder that went.
     void refreshSubtree(ShellTreeNode *node);
+    void refreshRead(ShellTreeNode *node, ShellFolderReader::Result &result);
     void sortChildren(QTreeWidgetItem *node);
     // Tells of the node and its subtree going (OnDeleteItem, children first).
     void forgetNodes(QTreeWidgetItem *node);
     void deleteNode(QTreeWidgetItem *node);
     void clearNodes();
-    void refreshNode(ShellTreeNode *node, QTreeWidgetItem *&selected);
+    // Brings the node's children up to date with the folder's listing; filled receives the
+    // children whose own folders are read again next.
+    void refreshNode(ShellTreeNode *node, const ShellFolderPtr &folder,
+                     const QList<QByteArray> &items, const QList<ShellAttributes> &attributes,
+                     QTreeWidgetItem *&selected, QList<ShellTreeNode *> &filled);
     // The watch's refresh: the entries that the changes named are read again in the nodes that
     // show their folders, each on its own; anything else reads the shown folders again.
     void refreshChanges();
@@ -228,6 +235,8 @@ private:
         QList<QByteArray> items;
     };
     QHash<QTreeWidgetItem *, NodeRead> m_nodeReads;
+    // The nodes whose folders a refresh reads, with the read.
+    QHash<QTreeWidgetItem *, int> m_refreshReads;
     // The nodes an expand-all has still to expand, and those it waits for the reads of.
     QList<QTreeWidgetItem *> m_expandAll;
     QSet<QTreeWidgetItem *> m_expandAllWaiting;

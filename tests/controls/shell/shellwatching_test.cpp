@@ -476,6 +476,18 @@ TEST_F(ShellWatching, ATreeNodeWhoseFolderHangsSaysItIsReadAndCanBeCollapsed) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return !tree.IsReading(); }));
     ASSERT_EQ(hungNode->childCount(), 1);
     EXPECT_EQ(hungNode->child(0)->text(0), QStringLiteral("inner"));
+    // F5 reads the shown folders again in the background too: the window keeps working while
+    // one of them hangs.
+    ASSERT_TRUE(mkdir("other/made"));
+    tree.setCurrentItem(root);
+    PressX11Key(tree, Qt::Key_F5);
+    fired = false;
+    QTimer::singleShot(10, &tree, [&] { fired = true; });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return fired; }));
+    EXPECT_TRUE(tree.IsReading());
+    release.release();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !tree.IsReading(); }));
+    EXPECT_EQ(otherNode->childCount(), 2);
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
 }
 
