@@ -216,8 +216,6 @@ void MainWindow::slot_SrvMsgObrabot() {
     const bool moreWait = takeInboundChunks();
     if (moreWait)
         QTimer::singleShot(CHUNK_PAUSE_MS, this, &MainWindow::slot_SrvMsgObrabot);
-    // The racks of the turn, each row with what it holds at once.
-    grid->showAddedRows();
     // Once for all the chunks of a turn, and while chunks keep coming at most once a refresh
     // period: a burst does not lay out and repaint the growing tree and panel every turn.
     if (!moreWait || !viewsRefreshed.isValid() || viewsRefreshed.hasExpired(VIEWS_REFRESH_MS)) {

@@ -277,11 +277,13 @@ void SlotGrid::buildPaneRows() {
 }
 
 void SlotGrid::addRackRows(int rack, const QString &ipText) {
+    // The server describes a rack's blocks after its structure and before the next rack's.
+    showAddedRows();
     rackButton(rack)->setText(ipText);
     for (QGroupBox *box : {rackHeader(rack).box, rackRow(rack).box}) {
-        // Hidden until showAddedRows() or the panel's next size, which counts the rows. Each
-        // widget shown on its own in a shown row costs an enter-leave check, a round trip to
-        // the X server.
+        // Hidden until the next rack comes or the panel takes its next size, which counts the
+        // rows: each widget shown on its own in a shown row costs an enter-leave check, a round
+        // trip to the X server.
         box->hide();
         gridColumnLayout->addWidget(box);
     }

@@ -99,9 +99,7 @@ public:
     void addRackRows(int rack, const QString &ipText) override;
     void setRackRowsVisible(int rack, bool visible) override;
     void resizeRackPanel(int height) override;
-    // Shows the rows added since the last call, with what they hold; the panel's next size
-    // counts them.
-    void showAddedRows();
+
     void setRackButton(int rack, const QString &ipText, int treeRow) override;
 
     // The children of a row's slot button at `column` (1..17), made the first time they are
@@ -145,6 +143,8 @@ public:
 
 private:
     void buildRackRows(int rack);
+    // Shows the rows added and not shown yet, each with what it holds.
+    void showAddedRows();
     void buildPaneRows();
     void buildSlotRow(SlotRow &row, int gridRow);
     void buildHeaderRow(HeaderRow &header, bool fixedWidths);
@@ -155,9 +155,9 @@ private:
     std::array<SlotRow, MAX_RACK_NUMBER> rackRows;
     std::array<HeaderRow, MAX_RACK_NUMBER> rackHeaders;
     std::array<bool, MAX_RACK_NUMBER> made{};
-    // Rows added and not shown yet: shown together at the end of the window's turn, so that
-    // the widgets the turn's block descriptions show in them are shown with their row, not
-    // one by one.
+    // Rows added and not shown yet: shown whole with the next rack or the panel's next size,
+    // so that the widgets the rack's block descriptions show in them are shown with their row,
+    // not one by one.
     std::array<bool, MAX_RACK_NUMBER> rowsToShow{};
     QPalette normalPalette;
     QPalette whitePalette;
