@@ -528,6 +528,9 @@ void LogDialog::followTime(const QDateTime &now) {
     if (!m_endFollowsTime || m_toEdit->hasFocus() || m_dateRangeConfirmBox->isVisible() ||
         m_dateRangeErrorBox->isVisible() || now < m_fromEdit->dateTime())
         return;
+    // The editor shows seconds: within the second it shows, nothing changes on screen.
+    if (m_toEdit->dateTime().toSecsSinceEpoch() == now.toSecsSinceEpoch())
+        return;
     setEditors(m_fromEdit->dateTime(), now);
     m_logEditTo = m_logEditToSaved = now;
     logDateTime = formatLogDateTime(m_fromEdit->dateTime(), now);
