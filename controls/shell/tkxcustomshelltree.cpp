@@ -378,10 +378,10 @@ void TKxCustomShellTree::nodeRead(ShellTreeNode *node, ShellFolderReader::Result
     delete reading->placeholder;
     reading->placeholder = nullptr;
     reading->read = 0;
-    // A folder that cannot be listed keeps its expand button and shows no children.
+    // A folder that cannot be listed keeps its expand button, shows no children and says why.
     if (result.error != 0) {
         finishNodeRead(node);
-        return;
+        RaiseVerbFailure(QStringLiteral("read"), {node->text(0)}, result.error);
     }
     node->Data()->SetShellFolder(result.folder);
     reading->folder = std::move(result.folder);

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <stdexcept>
 
@@ -151,13 +153,20 @@ TEST_F(ShellTreeTest, ChildrenAreEnumeratedWhenANodeExpands) {
     EXPECT_EQ(ChildTexts(alpha), QStringList{"inner"});
 }
 
-TEST_F(ShellTreeTest, AFolderThatCannotBeListedKeepsItsButtonAndShowsNoChildren) {
+TEST_F(ShellTreeTest, AFolderThatCannotBeListedKeepsItsButtonShowsNoChildrenAndSaysWhy) {
     tree.FillTree();
     QTreeWidgetItem *alpha = Child(Root(), QStringLiteral("alpha"));
     ASSERT_TRUE(QDir(Path("alpha")).removeRecursively());
+    QStringList reported;
+    SetHandlerErrorReporter([&](const QString &message) { reported << message; });
     alpha->setExpanded(true);
+    SetHandlerErrorReporter([](const QString &message) {
+        ADD_FAILURE() << "handler error: " << message.toStdString();
+    });
     EXPECT_EQ(alpha->childCount(), 0);
     EXPECT_EQ(alpha->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(reported, QStringList{"Unable to read 'alpha'.\n\n" +
+                                    QString::fromLocal8Bit(std::strerror(ENOENT))});
 }
 
 TEST_F(ShellTreeTest, SelectionLocatorExpandsTheTreeToItsFolder) {
