@@ -68,10 +68,7 @@ MonitorPanes::MonitorPanes(ConsoleTables &tables, AlarmTable &alarmTable, BlockP
     , panels(panels)
     , grid(grid)
     , owner(owner)
-    , keepClear(std::move(keepClear)) {
-    for (int pane = 1; pane <= PANE_COUNT; ++pane)
-        buildPaneWindow(pane, owner);
-}
+    , keepClear(std::move(keepClear)) {}
 
 MonitorPanes::~MonitorPanes() {
     // The block panels belong to their owner, not to the pane that shows one.
@@ -84,6 +81,15 @@ MonitorPanes::~MonitorPanes() {
             panel->setParent(nullptr);
         delete pane.window;
     }
+}
+
+MonitorPanes::Pane &MonitorPanes::made(int number) {
+    Pane &pane = at(number);
+    if (!pane.made) {
+        pane.made = true;
+        buildPaneWindow(number, owner);
+    }
+    return pane;
 }
 
 void MonitorPanes::buildPaneWindow(int number, QWidget *owner) {
@@ -141,6 +147,10 @@ void MonitorPanes::buildPaneWindow(int number, QWidget *owner) {
     pane.alarmTable = AlarmTable::createPaneTable(pane.pages[AlarmPage]);
     pane.helpView = new HelpView(pane.pages[HelpPage]);
     pane.helpView->setGeometry(HELP_VIEW_GEOMETRY);
+    // Polished now, before the pane's palette is set: polishing applies the style sheet's
+    // colours over the palette, so a later first polish would draw the frame under the tab bar
+    // in the style sheet's lightgray rather than the palette's.
+    window->ensurePolished();
 }
 
 void MonitorPanes::showMonitorPane1(int rack) {
@@ -157,10 +167,10 @@ void MonitorPanes::showMonitorPane(int number, int rack) {
     const int other = 3 - number;
     const bool otherSelected = other == 1 ? tables.monitorRack1 != -1 && tables.monitorSlot1 != -1
                                           : tables.monitorRack2 != -1 && tables.monitorSlot2 != -1;
-    if (otherSelected)
+    if (otherSelected && at(other).window)
         at(other).window->activateWindow();
     selectPaneTab(number);
-    Pane &pane = at(number);
+    Pane &pane = made(number);
     pane.window->hide();
     buildModuleView(number, rack, number == 1 ? tables.monitorSlot1 : tables.monitorSlot2);
     if (!pane.placed) {
@@ -178,8 +188,7 @@ QPoint MonitorPanes::firstPlacement(int number) const {
     const QSize frameExtra = owner->frameGeometry().size() - owner->size();
     std::array<QRect, PANE_COUNT> wanted;
     for (int pane = 1; pane <= PANE_COUNT; ++pane)
-        wanted[pane - 1] =
-            QRect(owner->pos() + FIRST_PLACEMENT[pane - 1], at(pane).window->size() + frameExtra);
+        wanted[pane - 1] = QRect(owner->pos() + FIRST_PLACEMENT[pane - 1], PANE_SIZE + frameExtra);
     std::vector<QRect> clear;
     for (const QPointer<QWidget> &widget : keepClear)
         if (widget && widget->isVisible())
@@ -190,7 +199,7 @@ QPoint MonitorPanes::firstPlacement(int number) const {
 void MonitorPanes::selectPaneTab(int number) {
     if (!isPane(number))
         return;
-    Pane &pane = at(number);
+    Pane &pane = made(number);
     pane.window->setPalette(QPalette(QColor(Qt::lightGray)));
     pane.window->tabBar()->setPalette(QPalette(paneColor[number - 1]));
     pane.window->setCurrentIndex(MainPage);
@@ -270,7 +279,7 @@ void MonitorPanes::showLiveness(Pane &pane) {
 void MonitorPanes::buildModuleView(int number, int rack, int slot) {
     if (!isPane(number) || !isRack(rack) || !isSlot(slot))
         return;
-    Pane &pane = at(number);
+    Pane &pane = made(number);
     const int r = rack - 1;
     const int s = slot - 1;
     BlockDescription &block = tables.block(r, s);
@@ -327,7 +336,10 @@ void MonitorPanes::resetBlockSelection(int pane, int rack, int slot) {
 void MonitorPanes::restorePaneSelection(MyTabWidget *tabWidget) {
     if (!tabWidget || !isPane(tabWidget->paneNumber))
         return;
-    const int pane = tabWidget->paneNumber;
+    clearPaneSelection(tabWidget->paneNumber);
+}
+
+void MonitorPanes::clearPaneSelection(int pane) {
     int &rack = pane == 1 ? tables.monitorRack1 : tables.monitorRack2;
     int &slot = pane == 1 ? tables.monitorSlot1 : tables.monitorSlot2;
     resetBlockSelection(pane, rack, slot);
@@ -336,8 +348,13 @@ void MonitorPanes::restorePaneSelection(MyTabWidget *tabWidget) {
 }
 
 void MonitorPanes::closePane(int pane) {
-    if (isPane(pane))
+    if (!isPane(pane))
+        return;
+    // A pane never shown has no window to close, only a selection to clear.
+    if (at(pane).window)
         at(pane).window->close();
+    else
+        clearPaneSelection(pane);
 }
 
 void MonitorPanes::on_CurrentBtn_clicked() {
@@ -348,24 +365,24 @@ void MonitorPanes::on_CurrentBtn_clicked() {
     tables.monitoringOn = 1;
 }
 
-MyTabWidget *MonitorPanes::paneWindow(int pane) const {
-    return isPane(pane) ? at(pane).window : nullptr;
+MyTabWidget *MonitorPanes::paneWindow(int pane) {
+    return isPane(pane) ? made(pane).window : nullptr;
 }
 
-QScrollArea *MonitorPanes::panePage(int pane, int page) const {
-    return isPane(pane) && page >= 0 && page < PANE_PAGES ? at(pane).pages[page] : nullptr;
+QScrollArea *MonitorPanes::panePage(int pane, int page) {
+    return isPane(pane) && page >= 0 && page < PANE_PAGES ? made(pane).pages[page] : nullptr;
 }
 
-QLineEdit *MonitorPanes::paneBorderStrip(int pane, int side) const {
-    return isPane(pane) && side >= 0 && side < 4 ? at(pane).borderStrips[side] : nullptr;
+QLineEdit *MonitorPanes::paneBorderStrip(int pane, int side) {
+    return isPane(pane) && side >= 0 && side < 4 ? made(pane).borderStrips[side] : nullptr;
 }
 
-QTableWidget *MonitorPanes::paneAlarmTable(int pane) const {
-    return isPane(pane) ? at(pane).alarmTable : nullptr;
+QTableWidget *MonitorPanes::paneAlarmTable(int pane) {
+    return isPane(pane) ? made(pane).alarmTable : nullptr;
 }
 
-HelpView *MonitorPanes::paneHelpView(int pane) const {
-    return isPane(pane) ? at(pane).helpView : nullptr;
+HelpView *MonitorPanes::paneHelpView(int pane) {
+    return isPane(pane) ? made(pane).helpView : nullptr;
 }
 
 void MonitorPanes::slot_tabbar_clicked(int number) {

@@ -19,9 +19,10 @@ class QTableWidget;
 class QWidget;
 
 // The two monitoring panes: one top-level tab window per pane that shows the selected block's
-// title, control panel, alarm settings and help page. The windows are made once as separate
-// windows of `owner` (they close with it), hidden and shown, never rebuilt, and deleted with
-// this object, which gives the block panel a pane shows back first. Each keeps one alarm table
+// title, control panel, alarm settings and help page. A window is made at its pane's first use
+// (a pane nobody opens costs nothing at start-up), once, as a separate window of `owner` (it
+// closes with it), then hidden and shown, never rebuilt, and deleted with this object, which
+// gives the block panel a pane shows back first. Each keeps one alarm table
 // and one help view and refills them for every block it shows. Rack and slot are 1-based here
 // (as in the tables' pane selections) unless a function says otherwise; pane is 1 or 2.
 class MonitorPanes : public PaneView {
@@ -78,11 +79,12 @@ public:
     // its block came on the current connection.
     bool isPaneLive(int pane) const;
 
-    MyTabWidget *paneWindow(int pane) const;
-    QScrollArea *panePage(int pane, int page) const;
-    QLineEdit *paneBorderStrip(int pane, int side) const;
-    QTableWidget *paneAlarmTable(int pane) const;
-    HelpView *paneHelpView(int pane) const;
+    // The pane's widgets; the pane's window is made at the first call.
+    MyTabWidget *paneWindow(int pane);
+    QScrollArea *panePage(int pane, int page);
+    QLineEdit *paneBorderStrip(int pane, int side);
+    QTableWidget *paneAlarmTable(int pane);
+    HelpView *paneHelpView(int pane);
 
 private:
     struct Pane {
@@ -91,13 +93,18 @@ private:
         std::array<QLineEdit *, 4> borderStrips{};
         QTableWidget *alarmTable = nullptr;
         HelpView *helpView = nullptr;
+        bool made = false;   // its window was built (the owner may have deleted it since)
         bool placed = false; // moved beside the owner at its first showing
         bool live = true;    // the link is up and its block's values came on this connection
         int shownRack = -1;  // the block it shows, 0-based; -1 for none
         int shownSlot = -1;
     };
 
+    // The pane with its window, built at the first call.
+    Pane &made(int pane);
     void buildPaneWindow(int pane, QWidget *owner);
+    // Resets and clears the pane's selection, as closing its window does.
+    void clearPaneSelection(int pane);
     QPoint firstPlacement(int pane) const;
     void colourTabTexts(Pane &pane);
     // The pages' enabled state and the titles for the pane's liveness.
