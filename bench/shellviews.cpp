@@ -202,7 +202,7 @@ void BM_ListFill(benchmark::State &state) {
     const int count = entryCount(state);
     waitFor([&] { return settled(*list) && list->topLevelItemCount() == count; });
     measure(
-        state, [] {}, [&] { list->Fill(); }, [&] { return list->topLevelItemCount() == count; });
+        state, [] {}, [&] { list->Fill(); }, [&] { return settled(*list) && list->topLevelItemCount() == count; });
     state.counters["items"] = list->topLevelItemCount();
 }
 BENCHMARK(BM_ListFill)->Apply(listingArgs);
@@ -212,7 +212,8 @@ void BM_ListRefreshUnchanged(benchmark::State &state) {
     const int count = entryCount(state);
     waitFor([&] { return settled(*list) && list->topLevelItemCount() == count; });
     measure(
-        state, [] {}, [&] { list->Refresh(); }, [&] { return list->topLevelItemCount() == count; });
+        state, [] {}, [&] { list->Refresh(); },
+        [&] { return settled(*list) && list->topLevelItemCount() == count; });
 }
 BENCHMARK(BM_ListRefreshUnchanged)->Apply(listingArgs);
 
@@ -248,7 +249,8 @@ void BM_ListRefreshAfterOneChange(benchmark::State &state) {
 }
 BENCHMARK(BM_ListRefreshAfterOneChange)->Apply(listingArgs);
 
-// Type-ahead: the name of the last item typed a key at a time, then a name that none has.
+// Type-ahead: the name of the last item typed a key at a time, each key in a turn of the event
+// loop of its own as keys come, then a name that none has.
 void BM_ListTypeAhead(benchmark::State &state) {
     const std::unique_ptr<TKxCustomShellList> list = bigList(state);
     const int count = entryCount(state);
@@ -258,19 +260,21 @@ void BM_ListTypeAhead(benchmark::State &state) {
     const QString wanted =
         state.range(0) == 0 ? QStringLiteral("item %1.txt") : QStringLiteral("Folder %1");
     const QString typed = wanted.arg(count - 1) + QStringLiteral(" zz");
+    int next = 0;
+    std::function<void()> typeNext = [&] {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed[next]));
+        QApplication::sendEvent(list.get(), &press);
+        if (++next < typed.size())
+            QTimer::singleShot(0, list.get(), typeNext);
+    };
     measure(
         state,
         [&] {
             list->setCurrentItem(list->topLevelItem(0));
             list->keyboardSearch(QString()); // forgets what was typed before
+            next = 0;
         },
-        [&] {
-            for (const QChar ch : typed) {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-                QApplication::sendEvent(list.get(), &press);
-            }
-        },
-        [] { return true; });
+        typeNext, [&] { return next == typed.size(); });
 }
 BENCHMARK(BM_ListTypeAhead)->Apply(listingArgs);
 
@@ -301,7 +305,7 @@ void BM_TreeExpand(benchmark::State &state) {
             tree.reset();
             tree = bigTree(count, folders);
         },
-        [&] { folders->setExpanded(true); }, [&] { return folders->childCount() == count; });
+        [&] { folders->setExpanded(true); }, [&] { return settled(*tree) && folders->childCount() == count; });
     state.counters["nodes"] = folders->childCount();
 }
 BENCHMARK(BM_TreeExpand)->Apply(treeArgs);
