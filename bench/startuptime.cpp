@@ -81,6 +81,7 @@ int runConsole(int argc, char **argv) {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     QApplication app(argc, argv);
+    setUpApplicationStyle();
     const double appMs = msSinceStart();
     const long rssApp = ownResidentKb();
     MainWindow window;

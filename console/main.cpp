@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
+    setUpApplicationStyle();
     // Built first: its link thread starts once every table and widget exists.
     MainWindow window;
     setUpMainWindow(window, QDir::currentPath());

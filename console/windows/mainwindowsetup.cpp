@@ -27,9 +27,14 @@ void addImageFile(QIcon &icon, const QString &folder, const QString &name) {
 
 } // namespace
 
-void setUpMainWindow(MainWindow &window, const QString &folder) {
+void setUpApplicationStyle() {
     // The application owns the style, so it outlives every widget.
-    QApplication::setStyle(new FocusFrameStyle);
+    if (!qobject_cast<FocusFrameStyle *>(QApplication::style()))
+        QApplication::setStyle(new FocusFrameStyle);
+}
+
+void setUpMainWindow(MainWindow &window, const QString &folder) {
+    setUpApplicationStyle();
     window.setWindowTitle(QStringLiteral("TORVALE v3"));
 
     const QString iconDir = folder + QStringLiteral("/ICONS_NEW");
