@@ -462,8 +462,10 @@ void TKxCustomShellList::refreshRead(ShellFolderReader::Result &result) {
     FillScope fill(this, OnFillStarting, OnFillFinished);
     BuildFileFilter();
     const auto filter = qScopeGuard([this] { ClearFileFilter(); });
-    // The items that stay take the folder as read now, with what it read of them.
-    m_shellFolder = result.folder;
+    // The items that stay take the folder as read now, with what it read of them; the folder
+    // read before is freed on the reader's thread (a big one takes long to free).
+    ShellFolderPtr before = std::exchange(m_shellFolder, result.folder);
+    const auto release = qScopeGuard([&] { m_reader->Release(std::move(before)); });
     // An item is the same entry exactly when its list has the same bytes.
     QHash<QByteArray, bool> fresh;
     fresh.reserve(result.items.size());

@@ -383,7 +383,7 @@ void TKxCustomShellTree::nodeRead(ShellTreeNode *node, ShellFolderReader::Result
         finishNodeRead(node);
         RaiseVerbFailure(QStringLiteral("read"), {node->text(0)}, result.error);
     }
-    node->Data()->SetShellFolder(result.folder);
+    m_reader->Release(node->Data()->SetShellFolder(result.folder));
     reading->folder = std::move(result.folder);
     reading->items = std::move(result.items);
     // Nodes added meanwhile (a selection that went down through the node) stay as they are.
@@ -633,7 +633,8 @@ void TKxCustomShellTree::refreshSubtree(ShellTreeNode *node) {
 void TKxCustomShellTree::refreshRead(ShellTreeNode *node, ShellFolderReader::Result &result) {
     if (result.error != 0)
         return;
-    node->Data()->SetShellFolder(result.folder);
+    // The folder read before is freed on the reader's thread (a big one takes long to free).
+    m_reader->Release(node->Data()->SetShellFolder(result.folder));
     QTreeWidgetItem *selected = currentItem();
     QList<ShellTreeNode *> filled;
     {

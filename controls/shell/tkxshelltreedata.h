@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 // The shell data of one tree node: its list relative to the parent node and, built on demand
 // and kept, its absolute list and its own folder. The node owns it.
 class TKxShellTreeData {
@@ -28,7 +30,10 @@ public:
     // The item's own folder (the desktop for an empty list); null when it cannot be bound.
     ShellFolderPtr ShellFolder();
     // The node's folder as a read bound it (on the reader's thread): the node asks that one.
-    void SetShellFolder(ShellFolderPtr folder) { m_folder = std::move(folder); }
+    // The folder it had before, if any.
+    ShellFolderPtr SetShellFolder(ShellFolderPtr folder) {
+        return std::exchange(m_folder, std::move(folder));
+    }
     // False for the root or an empty list; else the item's rename attribute.
     bool CanRename();
     // After a rename: the new relative list; the absolute list and the folder are rebuilt.
