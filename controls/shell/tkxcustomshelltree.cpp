@@ -99,10 +99,12 @@ TKxCustomShellTree::TKxCustomShellTree(QWidget *parent)
     setDropIndicatorShown(true);
     resize(150, 150);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
+        m_expandedNodes.insert(node);
         CallGuarded([&] { fillNode(node); });
         syncWatches(node);
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) {
+        m_expandedNodes.remove(node);
         // Collapsing a folder still being read leaves the read (it may hang); the next
         // expansion reads it again.
         if (const auto reading = m_nodeReads.find(node); reading != m_nodeReads.end()) {
@@ -493,6 +495,7 @@ void TKxCustomShellTree::forgetNodes(QTreeWidgetItem *node) {
     if (!m_expandAll.isEmpty())
         m_expandAll.removeAll(node);
     m_expandAllWaiting.remove(node);
+    m_expandedNodes.remove(node);
     m_captionEdit.Forget(node);
     if (node == m_lastAdded)
         m_lastAdded = nullptr;
@@ -697,7 +700,7 @@ void TKxCustomShellTree::refreshNode(ShellTreeNode *node, const ShellFolderPtr &
             const bool children = childrenFlagOf(
                 place >= 0 ? attributes[place]
                            : folder->attributesOf(data->RelativeIdList(), kNodeAttributeMask));
-            if (!children || !child->isExpanded()) {
+            if (!children || !m_expandedNodes.contains(child)) {
                 child->SetHasChildrenFlag(children);
                 continue;
             }
@@ -1162,12 +1165,12 @@ void TKxCustomShellTree::syncWatches(QTreeWidgetItem *node) {
     bool shown = true;
     for (QTreeWidgetItem *above = node->parent(); above != nullptr && shown;
          above = above->parent())
-        shown = above->isExpanded();
+        shown = m_expandedNodes.contains(above);
     // Each node with whether it is shown; only the nodes that were filled are looked at.
     QList<std::pair<QTreeWidgetItem *, bool>> pending{{node, shown}};
     while (!pending.isEmpty()) {
         const auto [current, visible] = pending.takeLast();
-        const bool watch = visible && current->isExpanded();
+        const bool watch = visible && m_expandedNodes.contains(current);
         const auto held = m_watchedNodes.constFind(current);
         if (held != m_watchedNodes.cend() && !watch) {
             m_watch->Remove(*held);

@@ -240,6 +240,9 @@ private:
     // The nodes an expand-all has still to expand, and those it waits for the reads of.
     QList<QTreeWidgetItem *> m_expandAll;
     QSet<QTreeWidgetItem *> m_expandAllWaiting;
+    // The expanded nodes, as the view reported them: asking a node whether it is expanded
+    // searches its parent's children for it, so a walk over many nodes asks this instead.
+    QSet<QTreeWidgetItem *> m_expandedNodes;
     // The nodes whose folders are watched, with the path each watch was added for.
     QHash<QTreeWidgetItem *, QByteArray> m_watchedNodes;
     int m_ignoreChanges = 0;
