@@ -202,7 +202,8 @@ void BM_ListFill(benchmark::State &state) {
     const int count = entryCount(state);
     waitFor([&] { return settled(*list) && list->topLevelItemCount() == count; });
     measure(
-        state, [] {}, [&] { list->Fill(); }, [&] { return settled(*list) && list->topLevelItemCount() == count; });
+        state, [] {}, [&] { list->Fill(); },
+        [&] { return settled(*list) && list->topLevelItemCount() == count; });
     state.counters["items"] = list->topLevelItemCount();
 }
 BENCHMARK(BM_ListFill)->Apply(listingArgs);
@@ -305,7 +306,8 @@ void BM_TreeExpand(benchmark::State &state) {
             tree.reset();
             tree = bigTree(count, folders);
         },
-        [&] { folders->setExpanded(true); }, [&] { return settled(*tree) && folders->childCount() == count; });
+        [&] { folders->setExpanded(true); },
+        [&] { return settled(*tree) && folders->childCount() == count; });
     state.counters["nodes"] = folders->childCount();
 }
 BENCHMARK(BM_TreeExpand)->Apply(treeArgs);
