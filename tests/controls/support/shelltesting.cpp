@@ -58,7 +58,7 @@ bool EndNameEdit(QAbstractItemView &view, const QString &text, bool commit) {
 }
 
 bool ProcessEventsUntil(const std::function<bool()> &done) {
-    for (int round = 0; round < 100 && !done(); ++round) {
+    for (int round = 0; round < 600 && !done(); ++round) {
         QEventLoop loop;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
         loop.exec();

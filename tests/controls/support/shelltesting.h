@@ -39,8 +39,9 @@ MountPoint LocalMount(const QString &path);
 // running one is the editor that is not hidden. False when no edit runs.
 bool EndNameEdit(QAbstractItemView &view, const QString &text, bool commit);
 
-// Runs the event loop until done answers true, in at most 100 rounds that each end when the
-// loop has waited 50 ms; what done answers at the end.
+// Runs the event loop until done answers true, in at most 600 rounds that each end when the
+// loop has waited 50 ms (30 s: the big-folder tests take seconds under a sanitizer on a busy
+// machine); what done answers at the end.
 bool ProcessEventsUntil(const std::function<bool()> &done);
 
 // Runs the check in a child process as user and group 65534 and answers whether it passed.
