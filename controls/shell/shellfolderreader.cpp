@@ -112,7 +112,8 @@ int ShellFolderReader::Read(ShellFolderPtr desktop, const QByteArray &list, int 
         startWorker();
     {
         QMutexLocker lock(&m_worker->mutex);
-        m_worker->jobs.push_back({read, std::move(desktop), list, flags, mask, sortColumn});
+        m_worker->jobs.push_back(
+            {read, std::move(desktop), list, flags, mask, sortColumn, nullptr});
         m_worker->wake.wakeAll();
     }
     const int wait = WaitMs();
