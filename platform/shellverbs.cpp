@@ -302,6 +302,11 @@ int InvokeFileSystemVerb(const QList<QByteArray> &paths, const QString &verb, bo
     const QString name = verb.toLower();
     if (name == QLatin1String("open")) {
         for (const QByteArray &path : paths) {
+            // What the item cannot be opened for (a link in a loop, a dangling link) is known
+            // here; the desktop's opener only says that it failed.
+            struct stat target {};
+            if (::stat(path.constData(), &target) != 0)
+                return errno;
             if (!QDesktopServices::openUrl(QUrl::fromEncoded(UriListOfPaths({path}).trimmed())))
                 return EIO;
         }

@@ -80,6 +80,11 @@ QString VerbFailureText(const QString &verb, const QStringList &names, int code,
     }
     if (name == QLatin1String("delete"))
         return QStringLiteral("Unable to move %1 to the trash.\n\n%2").arg(what, reasonOf(code));
+    // ELOOP's own text ("Too many levels of symbolic links") hides that the links form a loop.
+    if (code == ELOOP)
+        return QStringLiteral("Unable to %1 %2: it is a symbolic link that leads through a loop "
+                              "of links back to itself.")
+            .arg(name, what);
     return QStringLiteral("Unable to %1 %2.\n\n%3").arg(name, what, reasonOf(code));
 }
 

@@ -98,4 +98,16 @@ TEST(ShellVerbsTrash, InABindMountTheTrashIsThatMountsAndAFailureLeavesNothing) 
     }
 }
 
+// Opening an item that cannot be reached gives the reason, not the desktop opener's bare failure.
+TEST(ShellVerbsOpen, AnUnreachableItemGivesItsReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray base = QFile::encodeName(dir.path());
+    ASSERT_EQ(::symlink("loop-b", (base + "/loop-a").constData()), 0);
+    ASSERT_EQ(::symlink("loop-a", (base + "/loop-b").constData()), 0);
+    ASSERT_EQ(::symlink("missing", (base + "/dangling").constData()), 0);
+    EXPECT_EQ(InvokeFileSystemVerb({base + "/loop-a"}, QStringLiteral("open"), true), ELOOP);
+    EXPECT_EQ(InvokeFileSystemVerb({base + "/dangling"}, QStringLiteral("open"), true), ENOENT);
+}
+
 } // namespace

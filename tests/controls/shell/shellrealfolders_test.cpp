@@ -297,6 +297,13 @@ TEST(VerbFailureText, TellsTheRealReason) {
          {},
          "Unable to drop into 'inner': a folder cannot be moved into itself or into a folder "
          "inside it."},
+        {"a link in a loop of links",
+         "open",
+         {"loop"},
+         ELOOP,
+         {},
+         "Unable to open 'loop': it is a symbolic link that leads through a loop of links back "
+         "to itself."},
         {"a folder that cannot be read",
          "read",
          {"gone"},
