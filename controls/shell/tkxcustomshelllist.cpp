@@ -4,6 +4,7 @@
 #include "controls/framework/fillscope.h"
 #include "controls/framework/hourglasscursor.h"
 #include "controls/framework/timagelist.h"
+#include "controls/shell/shellnamedelegate.h"
 #include "controls/shell/shelldata.h"
 #include "controls/shell/shelllistitem.h"
 #include "controls/shell/shellutils.h"
@@ -75,6 +76,7 @@ TKxCustomShellList::TKxCustomShellList(QWidget *parent)
     connect(this, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem *item) { CallGuarded([&] { itemTextEdited(item); }); });
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setItemDelegateForColumn(0, new ShellNameDelegate(this));
     setRootIsDecorated(false);
     // Every item is one line high, so the view lays out big folders without measuring them.
     setUniformRowHeights(true);

@@ -3,6 +3,7 @@
 #include "controls/framework/controlservices.h"
 #include "controls/framework/fillscope.h"
 #include "controls/framework/hourglasscursor.h"
+#include "controls/shell/shellnamedelegate.h"
 #include "controls/shell/newfolder.h"
 #include "controls/shell/shelldata.h"
 #include "controls/shell/shelltreenode.h"
@@ -85,6 +86,7 @@ TKxCustomShellTree::TKxCustomShellTree(QWidget *parent)
         this, [this] { refreshChanges(); }, [this] { return IsEditing(); });
     m_watch->OnNotice = [this](const QString &text) { ShowWarning(text); };
     m_reader = std::make_unique<ShellFolderReader>();
+    setItemDelegateForColumn(0, new ShellNameDelegate(this));
     m_selectionTimer.setSingleShot(true);
     m_selectionTimer.setInterval(kSelectionDelayMs);
     connect(&m_selectionTimer, &QTimer::timeout, this,

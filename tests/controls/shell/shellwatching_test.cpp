@@ -22,6 +22,7 @@
 #include <QMimeDatabase>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -625,3 +626,39 @@ TEST_F(ShellWatching, ADropAcrossFileSystemsCopiesAndOneWithinMoves) {
 }
 
 } // namespace
+
+TEST_F(ShellWatching, ANameWithControlCharactersShowsWholeOnOneLineAndKeepsItsBytes) {
+    ASSERT_TRUE(WriteFile(path("new\nline"), "x"));
+    ASSERT_TRUE(mkdir("tab\there\x7f"));
+    TestList list;
+    list.Folder().SetPath(NameToText(m_root));
+    TestTree tree;
+    tree.BaseFolder().SetPath(NameToText(m_root));
+    tree.FillTree();
+    ASSERT_NE(tree.topLevelItem(0), nullptr);
+    struct Case {
+        const char *name;
+        const QTreeWidget *view;
+        QTreeWidgetItem *parent;
+        QString raw;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a newline in the list", &list, nullptr, "new\nline", QStringLiteral("new\u240aline")},
+        {"a tab and a delete in the list", &list, nullptr, "tab\there\x7f",
+         QStringLiteral("tab\u2409here\u2421")},
+        {"a tab and a delete in the tree", &tree, tree.topLevelItem(0), "tab\there\x7f",
+         QStringLiteral("tab\u2409here\u2421")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTreeWidgetItem *item = ItemNamed(*c.view, c.parent, c.raw);
+        ASSERT_NE(item, nullptr);
+        // The item and its editor keep the name; only the drawn text shows the controls.
+        const auto *names =
+            qobject_cast<const QStyledItemDelegate *>(c.view->itemDelegateForColumn(0));
+        ASSERT_NE(names, nullptr);
+        EXPECT_EQ(names->displayText(item->data(0, Qt::DisplayRole), QLocale()), c.shown);
+        EXPECT_EQ(item->data(0, Qt::EditRole).toString(), c.raw);
+    }
+}
