@@ -1,19 +1,27 @@
 #include "controls/shell/shellnamedelegate.h"
 
-namespace {
-
-constexpr char16_t kControlPictures = 0x2400;
-constexpr char16_t kDeletePicture = 0x2421;
-
-} // namespace
-
 QString VisibleControlCharacters(const QString &text) {
-    QString visible = text;
-    for (QChar &c : visible) {
-        if (c.unicode() < 0x20)
-            c = QChar(static_cast<char16_t>(kControlPictures + c.unicode()));
-        else if (c.unicode() == 0x7f)
-            c = QChar(kDeletePicture);
+    QString visible;
+    visible.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code >= 0x20 && code != 0x7f) {
+            visible.append(c);
+            continue;
+        }
+        switch (code) {
+        case '\n':
+            visible.append(QLatin1String("\\n"));
+            break;
+        case '\r':
+            visible.append(QLatin1String("\\r"));
+            break;
+        case '\t':
+            visible.append(QLatin1String("\\t"));
+            break;
+        default:
+            visible.append(QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0')));
+        }
     }
     return visible;
 }

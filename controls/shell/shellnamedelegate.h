@@ -3,8 +3,9 @@
 #include <QStyledItemDelegate>
 
 // Draws the names of the shell views on one line as the file is named: a control character
-// (a newline, a tab ...) shows as its visible picture ("␊" for a newline) instead of breaking
-// or cutting the line. Only the drawn text changes: the item's text and its editor keep the name.
+// (a newline, a tab ...) shows escaped, as "\n", "\t", "\r" or "\x1b", readable in any font,
+// instead of breaking or cutting the line. Only the drawn text changes: the item's text and its
+// editor keep the name.
 class ShellNameDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -12,5 +13,5 @@ public:
     QString displayText(const QVariant &value, const QLocale &locale) const override;
 };
 
-// The text with each control character (U+0000-U+001F, U+007F) as its picture (U+2400-U+2421).
+// The text with each control character (U+0000-U+001F, U+007F) escaped as above.
 QString VisibleControlCharacters(const QString &text);

@@ -644,11 +644,11 @@ TEST_F(ShellWatching, ANameWithControlCharactersShowsWholeOnOneLineAndKeepsItsBy
         QString shown;
     };
     const Case cases[] = {
-        {"a newline in the list", &list, nullptr, "new\nline", QStringLiteral("new\u240aline")},
+        {"a newline in the list", &list, nullptr, "new\nline", QStringLiteral("new\\nline")},
         {"a tab and a delete in the list", &list, nullptr, "tab\there\x7f",
-         QStringLiteral("tab\u2409here\u2421")},
+         QStringLiteral("tab\\there\\x7f")},
         {"a tab and a delete in the tree", &tree, tree.topLevelItem(0), "tab\there\x7f",
-         QStringLiteral("tab\u2409here\u2421")},
+         QStringLiteral("tab\\there\\x7f")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
