@@ -47,8 +47,9 @@ QByteArray entryNameOf(const QByteArray &item) {
     return isValidName(name) ? name : QByteArray();
 }
 
-// Opens the folder and looks for a subfolder among its entries.
-bool scanForSubfolder(const QByteArray &path) {
+// Opens the folder and looks for a subfolder among its entries (a link to a folder counts, as
+// the views show it as a folder); only among its links when linksOnly.
+bool scanForSubfolder(const QByteArray &path, bool linksOnly = false) {
     DIR *dir = ::opendir(path.constData());
     if (!dir)
         return false;
@@ -57,8 +58,9 @@ bool scanForSubfolder(const QByteArray &path) {
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")
             continue;
-        if (entry->d_type == DT_DIR || ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
-                                        isDirectory(joinPath(path, name)))) {
+        if ((entry->d_type == DT_DIR && !linksOnly) ||
+            ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
+             isDirectory(joinPath(path, name)))) {
             found = true;
             break;
         }
@@ -253,9 +255,10 @@ ShellAttributes ShellDirectoryFolder::attributesOf(const QByteArray &item, Shell
     attributes |= entry->key.folder ? (SfgaoFolder | SfgaoFileSysAncestor) : SfgaoStream;
     if (entry->key.folder && (mask & SfgaoHasSubfolder)) {
         if (entry->hasSubfolder < 0) {
-            // Where link counts tell, a folder without subfolders has exactly two.
+            // Where link counts tell, a folder without subfolders has exactly two; its links to
+            // folders are not counted, so such a folder is still looked through for them.
             entry->hasSubfolder = folderState().countsSubfolders && entry->links >= 2
-                                      ? entry->links > 2
+                                      ? entry->links > 2 || scanForSubfolder(entryPath(item), true)
                                       : scanForSubfolder(entryPath(item));
         }
         if (entry->hasSubfolder)

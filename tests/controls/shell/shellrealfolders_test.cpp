@@ -173,12 +173,21 @@ TEST_F(ShellRealFolders, DeleteMovesARawNameToTheTrashWithItsInfo) {
 TEST_F(ShellRealFolders, SubfoldersAreKnownWithoutListingEveryFolder) {
     ASSERT_TRUE(mkdir("empty") && mkdir("full") && mkdir("full/inner"));
     ASSERT_TRUE(WriteFile(path("empty/file"), "x"));
+    // Links, which the link count of a folder does not count: to a folder, to a file, in a loop.
+    ASSERT_TRUE(mkdir("linked") && mkdir("filelinks"));
+    ASSERT_EQ(::symlink(path("full").constData(), path("linked/to-full").constData()), 0);
+    ASSERT_EQ(::symlink(path("empty/file").constData(), path("filelinks/to-file").constData()), 0);
+    ASSERT_EQ(::symlink("loop", path("filelinks/loop").constData()), 0);
     ShellDirectoryFolder folder(m_root);
     QList<QByteArray> items;
     ASSERT_EQ(folder.enumObjects(ShcontfFolders, items), 0);
-    EXPECT_FALSE(folder.attributesOf(MakeEntryItem("empty"), SfgaoHasSubfolder) &
-                 SfgaoHasSubfolder);
-    EXPECT_TRUE(folder.attributesOf(MakeEntryItem("full"), SfgaoHasSubfolder) & SfgaoHasSubfolder);
+    for (const auto &[name, has] : {std::pair{"empty", false}, std::pair{"full", true},
+                                    std::pair{"linked", true}, std::pair{"filelinks", false}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(
+            bool(folder.attributesOf(MakeEntryItem(name), SfgaoHasSubfolder) & SfgaoHasSubfolder),
+            has);
+    }
 }
 
 TEST_F(ShellRealFolders, AnUnreadableFolderListsNothingAndSaysWhy) {
