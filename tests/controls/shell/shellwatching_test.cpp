@@ -390,21 +390,29 @@ TEST_F(ShellWatching, AFolderMadeOrRemovedBesideManyIsAppliedToItsNodeInPlace) {
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
 }
 
+// Reading the folder of one id list blocks until the test releases it, as a dead mount does;
+// the hook and the reader's wait are put back when the test ends.
+struct HangingRead {
+    explicit HangingRead(const QByteArray &list) {
+        ShellFolderReader::SetReadHook([this, list](const QByteArray &read) {
+            if (read == list)
+                release.acquire();
+        });
+    }
+    ~HangingRead() {
+        release.release(10);
+        ShellFolderReader::SetReadHook(nullptr);
+        ShellFolderReader::SetWaitMs(-1);
+    }
+    QSemaphore release;
+};
+
 TEST_F(ShellWatching, AFolderWhoseReadingHangsLeavesTheWindowWorkingAndCanBeLeft) {
     ASSERT_TRUE(mkdir("hung") && mkdir("other") && WriteFile(path("other/a.txt"), "x"));
     QByteArray hung;
     ASSERT_EQ(PathToIdList(NameToText(path("hung")), hung), 0);
-    // Reading "hung" blocks until the test lets it go, as a dead mount does.
-    QSemaphore release;
-    ShellFolderReader::SetReadHook([&](const QByteArray &list) {
-        if (list == hung)
-            release.acquire();
-    });
-    const auto restore = qScopeGuard([&] {
-        release.release(10);
-        ShellFolderReader::SetReadHook(nullptr);
-        ShellFolderReader::SetWaitMs(-1);
-    });
+    HangingRead hanging(hung);
+    QSemaphore &release = hanging.release;
     ShellFolderReader::SetWaitMs(20);
     TestList list;
     list.resize(500, 300);
@@ -437,16 +445,8 @@ TEST_F(ShellWatching, ATreeNodeWhoseFolderHangsSaysItIsReadAndCanBeCollapsed) {
     ASSERT_TRUE(mkdir("hung") && mkdir("hung/inner") && mkdir("other") && mkdir("other/inner"));
     QByteArray hung;
     ASSERT_EQ(PathToIdList(NameToText(path("hung")), hung), 0);
-    QSemaphore release;
-    ShellFolderReader::SetReadHook([&](const QByteArray &list) {
-        if (list == hung)
-            release.acquire();
-    });
-    const auto restore = qScopeGuard([&] {
-        release.release(10);
-        ShellFolderReader::SetReadHook(nullptr);
-        ShellFolderReader::SetWaitMs(-1);
-    });
+    HangingRead hanging(hung);
+    QSemaphore &release = hanging.release;
     TestTree tree;
     tree.BaseFolder().SetPath(NameToText(m_root));
     tree.resize(300, 400);
